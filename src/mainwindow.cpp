@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFrame>
+#include <QGraphicsDropShadowEffect>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -109,6 +110,11 @@ void MainWindow::setupUI()
     m_bgContainer->setObjectName(QStringLiteral("bgContainer"));
     m_bgContainer->setStyleSheet(QStringLiteral(
         "QFrame#bgContainer { background-color: #f8f9fb; border: none; border-radius: 24px; }"));
+    auto *shadow = new QGraphicsDropShadowEffect(m_bgContainer);
+    shadow->setBlurRadius(35);
+    shadow->setColor(QColor(0, 0, 0, 40));
+    shadow->setOffset(0, 10);
+    m_bgContainer->setGraphicsEffect(shadow);
     layout()->addWidget(m_bgContainer);
 }
 
