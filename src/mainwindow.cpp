@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "appdatafolder.h"
+#include "localization.h"
 #include "theme.h"
 
 #include <QAction>
@@ -43,6 +44,8 @@ MainWindow::MainWindow(QWidget *parent)
     m_showGuardTimer->setSingleShot(true);
     connect(m_showGuardTimer, &QTimer::timeout, this, [this] { m_isShowing = false; });
 
+    Tr::loadSettings();
+
     m_jsonPath = AppDataFolder::filePath(QStringLiteral("data.json"));
 
     setAttribute(Qt::WA_TranslucentBackground);
@@ -84,8 +87,8 @@ void MainWindow::setupTray()
 {
     m_trayIcon = new QSystemTrayIcon(trayIconImage(), this);
     m_trayMenu = new QMenu(this);
-    m_trayShowAction = m_trayMenu->addAction(QStringLiteral("main.tray_show"));
-    m_trayQuitAction = m_trayMenu->addAction(QStringLiteral("main.tray_exit"));
+    m_trayShowAction = m_trayMenu->addAction(Tr::t(QStringLiteral("main.tray_show")));
+    m_trayQuitAction = m_trayMenu->addAction(Tr::t(QStringLiteral("main.tray_exit")));
     connect(m_trayShowAction, &QAction::triggered, this, &MainWindow::showFromTray);
     connect(m_trayQuitAction, &QAction::triggered, this, &MainWindow::quitApplication);
     m_trayIcon->setContextMenu(m_trayMenu);
