@@ -5,9 +5,12 @@
 #include <QCoreApplication>
 #include <QDebug>
 
-GlobalHotkeyController::GlobalHotkeyController(WId topLevelWindowId, int hotkeyId,
-                                               HotkeyManager::Slot *slot, QObject *parent)
-    : QObject(parent), m_windowId(topLevelWindowId), m_hotkeyId(hotkeyId), m_slot(slot)
+GlobalHotkeyController::GlobalHotkeyController(
+    WId topLevelWindowId, int hotkeyId, HotkeyManager::Slot *slot, QObject *parent)
+    : QObject(parent)
+    , m_windowId(topLevelWindowId)
+    , m_hotkeyId(hotkeyId)
+    , m_slot(slot)
 {
     if (QCoreApplication *app = QCoreApplication::instance())
         app->installNativeEventFilter(this);
@@ -53,8 +56,8 @@ WId GlobalHotkeyController::windowId() const
     return m_windowId;
 }
 
-bool GlobalHotkeyController::nativeEventFilter(const QByteArray &eventType, void *message,
-                                               qintptr *)
+bool GlobalHotkeyController::nativeEventFilter(
+    const QByteArray &eventType, void *message, qintptr *)
 {
     const int id = HotkeyBackend::instance()->hotkeyIdOf(eventType, message);
     if (id == 0 || id != m_hotkeyId)

@@ -13,8 +13,8 @@ class GlobalHotkeyController : public QObject, public QAbstractNativeEventFilter
     Q_OBJECT
 
 public:
-    GlobalHotkeyController(WId topLevelWindowId, int hotkeyId, HotkeyManager::Slot *slot,
-                           QObject *parent = nullptr);
+    GlobalHotkeyController(
+        WId topLevelWindowId, int hotkeyId, HotkeyManager::Slot *slot, QObject *parent = nullptr);
     ~GlobalHotkeyController() override;
 
     bool applyHotkey(const QString &combo);

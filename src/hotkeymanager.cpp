@@ -9,14 +9,13 @@
 namespace {
 
 const QString kMsgInvalidFormat = QStringLiteral("Format hotkey tidak valid.");
-const QString kMsgNoModifier =
-        QStringLiteral("Wajib menggunakan modifier (Ctrl/Alt/Shift/Win).");
+const QString kMsgNoModifier = QStringLiteral("Wajib menggunakan modifier (Ctrl/Alt/Shift/Win).");
 const QString kMsgPrintScreen = QStringLiteral("PrintScreen tidak diizinkan.");
 const QString kMsgEscape = QStringLiteral("Tombol Escape dicadangkan untuk sistem navigasi.");
 const QString kMsgReserved = QStringLiteral("Kombinasi ini dicadangkan (Denylist).");
 const QString kMsgTakenElsewhere = QStringLiteral("Kombinasi sudah dipakai aplikasi lain.");
-const QString kMsgTakenHere =
-        QStringLiteral("Kombinasi ini sudah dipakai hotkey lain di aplikasi ini.");
+const QString kMsgTakenHere
+    = QStringLiteral("Kombinasi ini sudah dipakai hotkey lain di aplikasi ini.");
 const QString kMsgOk = QStringLiteral("OK");
 const QString kFallbackNotice = QStringLiteral("Hotkey invalid (%1). Fallback ke default.");
 
@@ -30,29 +29,29 @@ const QList<Reserved> &denylist()
 {
     using H = HotkeyManager;
     static const QList<Reserved> list = {
-        { H::MOD_CONTROL, 'C' },
-        { H::MOD_CONTROL, 'V' },
-        { H::MOD_CONTROL, 'X' },
-        { H::MOD_CONTROL, 'Z' },
-        { H::MOD_CONTROL, 'Y' },
-        { H::MOD_CONTROL, 'A' },
-        { H::MOD_CONTROL, 'S' },
-        { H::MOD_CONTROL, 'P' },
-        { H::MOD_CONTROL, 'N' },
-        { H::MOD_CONTROL, 'O' },
-        { H::MOD_CONTROL, 'F' },
-        { H::MOD_CONTROL, 'W' },
-        { H::MOD_CONTROL, 'T' },
-        { H::MOD_CONTROL, H::VK_ESCAPE },
-        { H::MOD_ALT, H::VK_F4 },
-        { H::MOD_ALT, H::VK_TAB },
-        { H::MOD_CONTROL | H::MOD_SHIFT, H::VK_ESCAPE },
-        { H::MOD_WIN, 'L' },
-        { H::MOD_WIN, 'D' },
-        { H::MOD_WIN, 'E' },
-        { H::MOD_WIN, 'R' },
-        { H::MOD_WIN, H::VK_TAB },
-        { H::MOD_CONTROL | H::MOD_ALT, H::VK_DELETE },
+        {H::MOD_CONTROL, 'C'},
+        {H::MOD_CONTROL, 'V'},
+        {H::MOD_CONTROL, 'X'},
+        {H::MOD_CONTROL, 'Z'},
+        {H::MOD_CONTROL, 'Y'},
+        {H::MOD_CONTROL, 'A'},
+        {H::MOD_CONTROL, 'S'},
+        {H::MOD_CONTROL, 'P'},
+        {H::MOD_CONTROL, 'N'},
+        {H::MOD_CONTROL, 'O'},
+        {H::MOD_CONTROL, 'F'},
+        {H::MOD_CONTROL, 'W'},
+        {H::MOD_CONTROL, 'T'},
+        {H::MOD_CONTROL, H::VK_ESCAPE},
+        {H::MOD_ALT, H::VK_F4},
+        {H::MOD_ALT, H::VK_TAB},
+        {H::MOD_CONTROL | H::MOD_SHIFT, H::VK_ESCAPE},
+        {H::MOD_WIN, 'L'},
+        {H::MOD_WIN, 'D'},
+        {H::MOD_WIN, 'E'},
+        {H::MOD_WIN, 'R'},
+        {H::MOD_WIN, H::VK_TAB},
+        {H::MOD_CONTROL | H::MOD_ALT, H::VK_DELETE},
     };
     return list;
 }
@@ -125,22 +124,18 @@ bool keyCode(const QString &word, unsigned int &vk)
 
 HotkeyManager::ValidationResult refused(const QString &message)
 {
-    return { false, message };
+    return {false, message};
 }
 
 } // namespace
 
-HotkeyManager::Slot HotkeyManager::mainWindowSlot = {
-    QStringLiteral("Ctrl+Alt+Space"), 0, 0, QStringLiteral("Hotkey/Combo"),
-    QStringLiteral("Ctrl+Alt+Space")
-};
-HotkeyManager::Slot HotkeyManager::spotlightSlot = {
-    QStringLiteral("Ctrl+Alt+Y"), 0, 0, QStringLiteral("Hotkey/SpotlightCombo"),
-    QStringLiteral("Ctrl+Alt+Y")
-};
+HotkeyManager::Slot HotkeyManager::mainWindowSlot = {QStringLiteral("Ctrl+Alt+Space"), 0, 0,
+    QStringLiteral("Hotkey/Combo"), QStringLiteral("Ctrl+Alt+Space")};
+HotkeyManager::Slot HotkeyManager::spotlightSlot = {QStringLiteral("Ctrl+Alt+Y"), 0, 0,
+    QStringLiteral("Hotkey/SpotlightCombo"), QStringLiteral("Ctrl+Alt+Y")};
 
-bool HotkeyManager::parseCombo(const QString &combo, unsigned int &outModifiers,
-                               unsigned int &outVK)
+bool HotkeyManager::parseCombo(
+    const QString &combo, unsigned int &outModifiers, unsigned int &outVK)
 {
     outModifiers = 0;
     outVK = 0;
@@ -156,11 +151,11 @@ bool HotkeyManager::parseCombo(const QString &combo, unsigned int &outModifiers,
     return keyCode(parts.last().trimmed().toUpper(), outVK);
 }
 
-HotkeyManager::ValidationResult HotkeyManager::validate(const QString &combo, WId windowId,
-                                                        bool forceTest, const Slot *forSlot)
+HotkeyManager::ValidationResult HotkeyManager::validate(
+    const QString &combo, WId windowId, bool forceTest, const Slot *forSlot)
 {
     if (!forceTest && forSlot && combo == forSlot->combo)
-        return { true, QString() };
+        return {true, QString()};
     unsigned int modifiers = 0;
     unsigned int vk = 0;
     if (!parseCombo(combo, modifiers, vk))
@@ -177,16 +172,15 @@ HotkeyManager::ValidationResult HotkeyManager::validate(const QString &combo, WI
     // other programs; the registration itself will fail and be logged.
     HotkeyBackend *backend = HotkeyBackend::instance();
     if (windowId == 0 || !backend->isAvailable())
-        return { true, kMsgOk };
+        return {true, kMsgOk};
     if (!backend->registerHotkey(TestHotkeyId, modifiers, vk))
         return refused(kMsgTakenElsewhere);
     backend->unregisterHotkey(TestHotkeyId);
-    return { true, kMsgOk };
+    return {true, kMsgOk};
 }
 
-HotkeyManager::ValidationResult HotkeyManager::validateForChange(const QString &combo,
-                                                                 WId windowId,
-                                                                 const Slot &forSlot)
+HotkeyManager::ValidationResult HotkeyManager::validateForChange(
+    const QString &combo, WId windowId, const Slot &forSlot)
 {
     const ValidationResult general = validate(combo, windowId, false, &forSlot);
     if (!general.valid)
@@ -195,7 +189,7 @@ HotkeyManager::ValidationResult HotkeyManager::validateForChange(const QString &
         if (other != &forSlot && other->combo.compare(combo, Qt::CaseInsensitive) == 0)
             return refused(kMsgTakenHere);
     }
-    return { true, kMsgOk };
+    return {true, kMsgOk};
 }
 
 void HotkeyManager::adopt(Slot &s, const QString &combo)
@@ -239,5 +233,5 @@ QString HotkeyManager::settingsFilePath()
 
 QList<HotkeyManager::Slot *> HotkeyManager::allSlots()
 {
-    return { &mainWindowSlot, &spotlightSlot };
+    return {&mainWindowSlot, &spotlightSlot};
 }

@@ -51,10 +51,10 @@ public:
     static Slot spotlightSlot;
 
     static bool parseCombo(const QString &combo, unsigned int &outModifiers, unsigned int &outVK);
-    static ValidationResult validate(const QString &combo, WId windowId, bool forceTest,
-                                     const Slot *forSlot);
-    static ValidationResult validateForChange(const QString &combo, WId windowId,
-                                              const Slot &forSlot);
+    static ValidationResult validate(
+        const QString &combo, WId windowId, bool forceTest, const Slot *forSlot);
+    static ValidationResult validateForChange(
+        const QString &combo, WId windowId, const Slot &forSlot);
     static void adopt(Slot &s, const QString &combo);
     static QString loadSettings(Slot &s, WId windowId);
     static void saveSettings(const Slot &s);

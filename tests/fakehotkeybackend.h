@@ -27,14 +27,14 @@ public:
     {
         attempts.append(id);
         const unsigned int plain = modifiers & ~ModNoRepeat;
-        if (!available || registrations.contains(id) || takenElsewhere.contains({ plain, vk })
+        if (!available || registrations.contains(id) || takenElsewhere.contains({plain, vk})
             || (refuseNoRepeat && (modifiers & ModNoRepeat)))
             return false;
         for (const Registration &r : std::as_const(registrations)) {
             if ((r.modifiers & ~ModNoRepeat) == plain && r.vk == vk)
                 return false;
         }
-        registrations.insert(id, { modifiers, vk });
+        registrations.insert(id, {modifiers, vk});
         return true;
     }
 

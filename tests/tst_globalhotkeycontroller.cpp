@@ -24,18 +24,18 @@ private:
     static QString storedCombo()
     {
         return QSettings(H::settingsFilePath(), QSettings::IniFormat)
-                .value("Hotkey/Combo")
-                .toString();
+            .value("Hotkey/Combo")
+            .toString();
     }
 
 private Q_SLOTS:
     void init()
     {
         QFile::remove(H::settingsFilePath());
-        m_slot = { "Ctrl+Alt+Space", 0, 0, "Hotkey/Combo", "Ctrl+Alt+Space" };
+        m_slot = {"Ctrl+Alt+Space", 0, 0, "Hotkey/Combo", "Ctrl+Alt+Space"};
         H::adopt(m_slot, m_slot.combo);
         m_backend = new FakeHotkeyBackend;
-        m_backend->takenElsewhere.insert({ kCtrlAlt, 'J' });
+        m_backend->takenElsewhere.insert({kCtrlAlt, 'J'});
     }
     void cleanup() { delete m_backend; }
 
@@ -72,7 +72,7 @@ private Q_SLOTS:
         QCOMPARE(m_slot.combo, QStringLiteral("Ctrl+Alt+K"));
         QCOMPARE(m_slot.vk, uint('K'));
         QCOMPARE(storedCombo(), QStringLiteral("Ctrl+Alt+K"));
-        QCOMPARE(m_backend->registrations.keys(), QList<int>({ 1 }));
+        QCOMPARE(m_backend->registrations.keys(), QList<int>({1}));
         QCOMPARE(m_backend->registrations.value(1).vk, uint('K'));
         QVERIFY(!m_backend->attempts.contains(1));
     }
@@ -89,8 +89,8 @@ private Q_SLOTS:
         // Validation passes without a window to test on, the desktop refuses
         // both registrations: no hotkey, but slot and file stay as they were.
         GlobalHotkeyController unbound(0, 2, &m_slot);
-        QTest::ignoreMessage(QtDebugMsg,
-                             "GlobalHotkeyController: Failed to register hotkey \"Ctrl+Alt+J\"");
+        QTest::ignoreMessage(
+            QtDebugMsg, "GlobalHotkeyController: Failed to register hotkey \"Ctrl+Alt+J\"");
         QVERIFY(!unbound.setHotkeyAndSave("Ctrl+Alt+J"));
         QCOMPARE(m_slot.combo, QStringLiteral("ctrl+shift+k"));
         QCOMPARE(storedCombo(), QStringLiteral("ctrl+shift+k"));

@@ -52,7 +52,7 @@ private Q_SLOTS:
         QTest::newRow("blanks and case") << "ctrl + alt + space" << true << 0x3u << 0x20u;
         QTest::newRow("lower-case function key") << "Ctrl+Alt+f12" << true << 0x3u << 0x7Bu;
         QTest::newRow("every modifier word")
-                << "Control+Shift+Win+Meta+Windows+A" << true << 0xEu << 0x41u;
+            << "Control+Shift+Win+Meta+Windows+A" << true << 0xEu << 0x41u;
         QTest::newRow("repeated modifier") << "Alt+alt+K" << true << 0x1u << 0x4Bu;
         QTest::newRow("empty part dropped") << "Ctrl++A" << true << 0x2u << 0x41u;
         QTest::newRow("digit") << "Shift+9" << true << 0x4u << 0x39u;
@@ -136,10 +136,9 @@ private Q_SLOTS:
     void refusesEveryReservedCombination_data()
     {
         QTest::addColumn<QString>("combo");
-        for (const char *combo :
-             { "Ctrl+C", "Ctrl+V", "Ctrl+X", "Ctrl+Z", "Ctrl+Y", "Ctrl+A", "Ctrl+S", "Ctrl+P",
-               "Ctrl+N", "Ctrl+O", "Ctrl+F", "Ctrl+W", "Ctrl+T", "Alt+F4", "Alt+Tab", "Win+L",
-               "Win+D", "Win+E", "Win+R", "Win+Tab", "Ctrl+Alt+Del" })
+        for (const char *combo : {"Ctrl+C", "Ctrl+V", "Ctrl+X", "Ctrl+Z", "Ctrl+Y", "Ctrl+A",
+                 "Ctrl+S", "Ctrl+P", "Ctrl+N", "Ctrl+O", "Ctrl+F", "Ctrl+W", "Ctrl+T", "Alt+F4",
+                 "Alt+Tab", "Win+L", "Win+D", "Win+E", "Win+R", "Win+Tab", "Ctrl+Alt+Del"})
             QTest::newRow(combo) << QString::fromLatin1(combo);
     }
     void refusesEveryReservedCombination()
@@ -153,7 +152,7 @@ private Q_SLOTS:
 
     void trialRegistrationDecidesAvailability()
     {
-        m_backend->takenElsewhere.insert({ H::MOD_CONTROL | H::MOD_ALT, 'K' });
+        m_backend->takenElsewhere.insert({H::MOD_CONTROL | H::MOD_ALT, 'K'});
 
         H::ValidationResult result = H::validate("Ctrl+Alt+K", kWindow, true, nullptr);
         QCOMPARE(result.valid, false);
@@ -162,7 +161,7 @@ private Q_SLOTS:
         result = H::validate("Ctrl+Alt+J", kWindow, true, nullptr);
         QVERIFY(result.valid);
         QCOMPARE(result.message, QStringLiteral("OK"));
-        QCOMPARE(m_backend->attempts, QList<int>({ H::TestHotkeyId, H::TestHotkeyId }));
+        QCOMPARE(m_backend->attempts, QList<int>({H::TestHotkeyId, H::TestHotkeyId}));
         QVERIFY(m_backend->registrations.isEmpty());
 
         m_backend->attempts.clear();
@@ -175,7 +174,7 @@ private Q_SLOTS:
     void acceptsOwnComboWithoutTrialUnlessForced()
     {
         H::Slot &slot = H::mainWindowSlot;
-        m_backend->takenElsewhere.insert({ H::MOD_CONTROL | H::MOD_ALT, H::VK_SPACE });
+        m_backend->takenElsewhere.insert({H::MOD_CONTROL | H::MOD_ALT, H::VK_SPACE});
 
         H::ValidationResult result = H::validate("Ctrl+Alt+Space", kWindow, false, &slot);
         QVERIFY(result.valid);
@@ -189,7 +188,8 @@ private Q_SLOTS:
 
     void validateForChangeChecksTheOtherSlot()
     {
-        const QString here = QStringLiteral("Kombinasi ini sudah dipakai hotkey lain di aplikasi ini.");
+        const QString here
+            = QStringLiteral("Kombinasi ini sudah dipakai hotkey lain di aplikasi ini.");
         H::adopt(H::mainWindowSlot, "Ctrl+Alt+Space");
         H::adopt(H::spotlightSlot, "Ctrl+Alt+Y");
         const H::Slot &spot = H::spotlightSlot;
@@ -204,7 +204,7 @@ private Q_SLOTS:
         // While the main window holds it, the trial registration fails first.
         QVERIFY(m_backend->registerHotkey(1, H::MOD_CONTROL | H::MOD_ALT, H::VK_SPACE));
         QCOMPARE(H::validateForChange("CTRL+ALT+SPACE", kWindow, spot).message, kTaken);
-        QCOMPARE(m_backend->registrations.keys(), QList<int>({ 1 }));
+        QCOMPARE(m_backend->registrations.keys(), QList<int>({1}));
         QVERIFY(H::mainWindowSlot.combo == "Ctrl+Alt+Space" && spot.combo == "Ctrl+Alt+Y");
     }
 
@@ -235,24 +235,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("notice");
         QTest::addColumn<QString>("fileAfter");
         QTest::newRow("reserved")
-                << "Ctrl+C"
-                << "Hotkey invalid (Kombinasi ini dicadangkan (Denylist).). Fallback ke default."
-                << "Ctrl+Alt+Space";
+            << "Ctrl+C"
+            << "Hotkey invalid (Kombinasi ini dicadangkan (Denylist).). Fallback ke default."
+            << "Ctrl+Alt+Space";
         QTest::newRow("unparsable")
-                << "Ctrl+Banana" << "Hotkey invalid (Format hotkey tidak valid.). Fallback ke default."
-                << "Ctrl+Alt+Space";
+            << "Ctrl+Banana"
+            << "Hotkey invalid (Format hotkey tidak valid.). Fallback ke default."
+            << "Ctrl+Alt+Space";
         // Held by another program only for now: the choice stays stored.
         QTest::newRow("held elsewhere")
-                << "Ctrl+Alt+K"
-                << "Hotkey invalid (Kombinasi sudah dipakai aplikasi lain.). Fallback ke default."
-                << "Ctrl+Alt+K";
+            << "Ctrl+Alt+K"
+            << "Hotkey invalid (Kombinasi sudah dipakai aplikasi lain.). Fallback ke default."
+            << "Ctrl+Alt+K";
     }
     void loadSettingsFallsBackToDefault()
     {
         QFETCH(QString, storedCombo);
         QFETCH(QString, notice);
         QFETCH(QString, fileAfter);
-        m_backend->takenElsewhere.insert({ H::MOD_CONTROL | H::MOD_ALT, 'K' });
+        m_backend->takenElsewhere.insert({H::MOD_CONTROL | H::MOD_ALT, 'K'});
         store("Hotkey/Combo", storedCombo);
 
         QCOMPARE(H::loadSettings(H::mainWindowSlot, kWindow), notice);

@@ -13,9 +13,9 @@
 namespace {
 
 constexpr quint16 kRelevantMask = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_LOCK | XCB_MOD_MASK_CONTROL
-        | XCB_MOD_MASK_1 | XCB_MOD_MASK_2 | XCB_MOD_MASK_3 | XCB_MOD_MASK_4 | XCB_MOD_MASK_5;
+    | XCB_MOD_MASK_1 | XCB_MOD_MASK_2 | XCB_MOD_MASK_3 | XCB_MOD_MASK_4 | XCB_MOD_MASK_5;
 constexpr unsigned int kModifierBits = HotkeyBackend::ModAlt | HotkeyBackend::ModControl
-        | HotkeyBackend::ModShift | HotkeyBackend::ModWin;
+    | HotkeyBackend::ModShift | HotkeyBackend::ModWin;
 
 QNativeInterface::QX11Application *x11Application()
 {
@@ -109,8 +109,8 @@ quint16 numLockMask(xcb_connection_t *c, xcb_key_symbols_t *symbols)
     const QList<quint8> numLockCodes = keycodesFor(symbols, XK_Num_Lock);
     if (numLockCodes.isEmpty())
         return 0;
-    xcb_get_modifier_mapping_reply_t *reply =
-            xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr);
+    xcb_get_modifier_mapping_reply_t *reply
+        = xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr);
     if (!reply)
         return 0;
     quint16 mask = 0;
@@ -168,9 +168,9 @@ bool X11HotkeyBackend::registerHotkey(int id, unsigned int modifiers, unsigned i
 
     // Grabbed once per state of the lock keys, so the hotkey works with
     // Caps Lock or Num Lock on.
-    grab.lockMasks = { 0, XCB_MOD_MASK_LOCK };
+    grab.lockMasks = {0, XCB_MOD_MASK_LOCK};
     if (grab.numLockMask && grab.numLockMask != XCB_MOD_MASK_LOCK)
-        grab.lockMasks += { grab.numLockMask, quint16(grab.numLockMask | XCB_MOD_MASK_LOCK) };
+        grab.lockMasks += {grab.numLockMask, quint16(grab.numLockMask | XCB_MOD_MASK_LOCK)};
 
     struct Request
     {
@@ -182,9 +182,9 @@ bool X11HotkeyBackend::registerHotkey(int id, unsigned int modifiers, unsigned i
     for (quint8 keycode : std::as_const(grab.keycodes)) {
         for (quint16 lock : std::as_const(grab.lockMasks)) {
             const quint16 mask = grab.xModifiers | lock;
-            requests.append({ keycode, mask,
-                              xcb_grab_key_checked(c, 0, grab.root, mask, keycode,
-                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC) });
+            requests.append({keycode, mask,
+                xcb_grab_key_checked(
+                    c, 0, grab.root, mask, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)});
         }
     }
     // The server answers BadAccess when another client holds the grab.
@@ -234,8 +234,8 @@ int X11HotkeyBackend::hotkeyIdOf(const QByteArray &eventType, void *message)
         return 0;
     // Press and release share one layout.
     const auto *keyEvent = reinterpret_cast<const xcb_key_press_event_t *>(event);
-    const EventKey key { type, keyEvent->sequence, keyEvent->time, keyEvent->detail,
-                         keyEvent->state };
+    const EventKey key {
+        type, keyEvent->sequence, keyEvent->time, keyEvent->detail, keyEvent->state};
     // Every controller asks about every event: answer each event once, or the
     // second question would look like a held key.
     if (m_hasLastEvent && key == m_lastEvent)
@@ -257,8 +257,8 @@ int X11HotkeyBackend::classify(const EventKey &key, quint32 window)
             grab.releaseTime = key.time;
             continue;
         }
-        const quint16 state = key.state & kRelevantMask
-                & ~quint16(XCB_MOD_MASK_LOCK | grab.numLockMask);
+        const quint16 state
+            = key.state & kRelevantMask & ~quint16(XCB_MOD_MASK_LOCK | grab.numLockMask);
         if (state != grab.xModifiers)
             continue;
         // Auto-repeat shows as presses without releases, or, where the
