@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/hotkeybackend.h"
+
 #include <QList>
 #include <QString>
 #include <qwindowdefs.h>
@@ -25,11 +27,11 @@ public:
         QString message;
     };
 
-    static constexpr unsigned int MOD_ALT = 0x0001;
-    static constexpr unsigned int MOD_CONTROL = 0x0002;
-    static constexpr unsigned int MOD_SHIFT = 0x0004;
-    static constexpr unsigned int MOD_WIN = 0x0008;
-    static constexpr unsigned int MOD_NOREPEAT = 0x4000;
+    static constexpr unsigned int MOD_ALT = HotkeyBackend::ModAlt;
+    static constexpr unsigned int MOD_CONTROL = HotkeyBackend::ModControl;
+    static constexpr unsigned int MOD_SHIFT = HotkeyBackend::ModShift;
+    static constexpr unsigned int MOD_WIN = HotkeyBackend::ModWin;
+    static constexpr unsigned int MOD_NOREPEAT = HotkeyBackend::ModNoRepeat;
 
     static constexpr unsigned int VK_TAB = 0x09;
     static constexpr unsigned int VK_RETURN = 0x0D;
