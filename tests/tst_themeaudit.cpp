@@ -1,4 +1,5 @@
 #include "theme.h"
+#include "themeaudit.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -88,6 +89,25 @@ private Q_SLOTS:
         QCOMPARE(samples[0].hex, "#0284c7");
         QCOMPARE(samples[7].name, "ungu");
         QCOMPARE(Theme::auditSamples(nullptr), samples);
+    }
+
+    void judgesContrastAtTheThresholds_data()
+    {
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<QString>("verdict");
+        QTest::newRow("black-on-white") << 21.0 << "OK   ";
+        QTest::newRow("exactly-text") << 4.5 << "OK   ";
+        QTest::newRow("just-below-text") << 4.4999 << "tipis";
+        QTest::newRow("exactly-icon") << 3.0 << "tipis";
+        QTest::newRow("just-below-icon") << 2.9999 << "GAGAL";
+        QTest::newRow("no-contrast") << 1.0 << "GAGAL";
+    }
+
+    void judgesContrastAtTheThresholds()
+    {
+        QFETCH(double, ratio);
+        QFETCH(QString, verdict);
+        QCOMPARE(ThemeAudit::verdict(ratio), verdict);
     }
 
     void colorAuditWritesEveryRoleOfEverySampleInBothModes()
