@@ -466,14 +466,29 @@ bool findCamByJ(double hue, double chroma, double tone, Cam *outCam)
     Cam lastCam{};
     double lastDE = 0.0;
 
+    // A luminance well outside this band cannot be within kDlMax of the tone
+    // and only decides the direction; its L* is then not needed.
+    const double yBelow = yFromLstar(tone - 0.5);
+    const double yAbove = yFromLstar(tone + 0.5);
+
     const HueTerms terms = hueTerms(hue);
     while (std::fabs(low - high) > kLightnessSearchEndpoint) {
         const double mid = low + (high - low) / 2.0;
         const int clipped = toArgbWith(terms, mid, chroma);
         if (!haveLast || clipped != lastClipped) {
+            double xyz[3];
+            xyzFromArgb(clipped, xyz);
+            if (xyz[1] < yBelow) {
+                low = mid;
+                continue;
+            }
+            if (xyz[1] > yAbove) {
+                high = mid;
+                continue;
+            }
             lastClipped = clipped;
             haveLast = true;
-            lastLstar = lstarFromArgb(clipped);
+            lastLstar = lstarFromY(xyz[1]);
             lastHasCam = false;
         }
         const double clippedLstar = lastLstar;
