@@ -92,6 +92,14 @@ void TestTheme::darkModeIsReadAtMostOncePerCachePeriod()
     m_clock.now = 4002;
     Theme::isDarkMode();
     QCOMPARE(m_source.reads, 3);
+
+    // A clock set back reads again instead of trusting the old answer for hours.
+    m_clock.now = 1000;
+    Theme::isDarkMode();
+    QCOMPARE(m_source.reads, 4);
+    m_clock.now = 1500;
+    Theme::isDarkMode();
+    QCOMPARE(m_source.reads, 4);
 }
 
 void TestTheme::modeDecidesWhetherTheDesktopIsAsked_data()
