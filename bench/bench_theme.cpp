@@ -53,8 +53,8 @@ int main(int argc, char **argv)
         Theme::seedColorHex = QColor::fromHsl(i % 360, 200, 120).name();
         s_sink = s_sink + Theme::colors().primary.size();
     }
-    std::printf("colors(), cold: %.1f us per palette\n",
-                timer.nsecsElapsed() / 1000.0 / coldRounds);
+    std::printf(
+        "colors(), cold: %.1f us per palette\n", timer.nsecsElapsed() / 1000.0 / coldRounds);
 
     const int cachedRounds = 1000000;
     Theme::seedColorHex = QStringLiteral("#0284c7");
@@ -62,8 +62,8 @@ int main(int argc, char **argv)
     timer.restart();
     for (int i = 0; i < cachedRounds; ++i)
         s_sink = s_sink + Theme::colors().primary.size();
-    std::printf("colors(), cached: %.3f us per call\n",
-                timer.nsecsElapsed() / 1000.0 / cachedRounds);
+    std::printf(
+        "colors(), cached: %.3f us per call\n", timer.nsecsElapsed() / 1000.0 / cachedRounds);
 
     const QColor page(Theme::seedColorHex);
     const QColor item(0x8b, 0x5c, 0xf6);
@@ -73,12 +73,12 @@ int main(int argc, char **argv)
     for (int i = 0; i < cachedRounds; ++i)
         s_sink = s_sink + Theme::tonesFor(i % 2 ? page : item).key.size();
     std::printf("tonesFor(), two bases alternating, cached: %.3f us per call\n",
-                timer.nsecsElapsed() / 1000.0 / cachedRounds);
+        timer.nsecsElapsed() / 1000.0 / cachedRounds);
 
     timer.restart();
     for (int i = 0; i < coldRounds; ++i)
         s_sink = s_sink + Theme::tonesFor(QColor::fromHsl(i % 360, 180, 100)).key.size();
     std::printf("tonesFor(), new base each call: %.1f us per call\n",
-                timer.nsecsElapsed() / 1000.0 / coldRounds);
+        timer.nsecsElapsed() / 1000.0 / coldRounds);
     return 0;
 }

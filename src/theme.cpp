@@ -60,7 +60,7 @@ void Theme::loadSettings()
     forceTheme = settings.value(kForceThemeKey, DefaultForceTheme).toInt();
     seedColorHex = settings.value(kSeedColorKey, kDefaultSeed).toString();
     gridColumns = std::clamp(settings.value(kGridColumnsKey, DefaultGridColumns).toInt(),
-                             MinGridColumns, MaxGridColumns);
+        MinGridColumns, MaxGridColumns);
 }
 
 void Theme::saveForceTheme(int value)

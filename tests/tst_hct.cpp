@@ -41,7 +41,8 @@ void TestHct::matchesPublishedCam16()
 
     const Hct::Cam cam = Hct::Cam::fromArgb(int(argb));
     QVERIFY2(std::fabs(cam.hue - hue) < 0.01, qPrintable(QString::number(cam.hue, 'f', 4)));
-    QVERIFY2(std::fabs(cam.chroma - chroma) < 0.01, qPrintable(QString::number(cam.chroma, 'f', 4)));
+    QVERIFY2(
+        std::fabs(cam.chroma - chroma) < 0.01, qPrintable(QString::number(cam.chroma, 'f', 4)));
     QVERIFY2(std::fabs(cam.j - j) < 0.01, qPrintable(QString::number(cam.j, 'f', 4)));
 
     // The way back lands on the same colour, from the published figures
@@ -69,8 +70,8 @@ void TestHct::solveHoldsToneHueAndChromaCeiling()
                 // Chroma 0 asks for the grey of the tone; greys keep a CAM16 chroma of
                 // up to 2.9 under these viewing conditions, so the ceiling is checked
                 // through the grey itself.
-                const bool chromaOk = chroma == 0 ? argb == Hct::argbFromLstar(tone)
-                                                  : got.chroma <= chroma + 2.5;
+                const bool chromaOk
+                    = chroma == 0 ? argb == Hct::argbFromLstar(tone) : got.chroma <= chroma + 2.5;
                 const bool ok = (uint(argb) >> 24) == 0xFF && std::fabs(got.tone - tone) <= 0.6
                     && chromaOk && (got.chroma <= 5 || hueError <= 4.0);
                 if (!ok && ++failures <= 10)
