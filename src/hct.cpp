@@ -446,10 +446,51 @@ double Cam::distance(const Cam &other) const
     return 1.41 * std::pow(std::sqrt(dJ * dJ + dA * dA + dB * dB), 0.63);
 }
 
-namespace detail {
+namespace {
 
-bool findCamByJ(double hue, double chroma, double tone, Cam *outCam)
+// Appearances of the clipped colours of one solve and their distance from the
+// requested hue. The chroma steps of a solve keep landing on the same few
+// colours, and each costs a full CAM16 conversion.
+class AppearanceCache
 {
+public:
+    explicit AppearanceCache(double hue)
+        : m_hue(hue)
+    {
+    }
+
+    const Cam &appearance(int argb, double *distance)
+    {
+        for (int i = 0; i < m_count; ++i) {
+            if (m_argb[i] == argb) {
+                *distance = m_distance[i];
+                return m_cam[i];
+            }
+        }
+        const int slot = m_count < kSize ? m_count++ : (m_next++ % kSize);
+        m_argb[slot] = argb;
+        m_cam[slot] = Cam::fromArgb(argb);
+        const Cam &cam = m_cam[slot];
+        const Cam reference {
+            m_hue, cam.chroma, cam.j, cam.chroma * ViewingConditions::standard().fLRoot, 0.0};
+        m_distance[slot] = cam.distance(reference);
+        *distance = m_distance[slot];
+        return cam;
+    }
+
+private:
+    static constexpr int kSize = 32;
+    double m_hue;
+    int m_count = 0;
+    int m_next = 0;
+    int m_argb[kSize];
+    Cam m_cam[kSize];
+    double m_distance[kSize];
+};
+
+bool searchJ(double hue, double chroma, double tone, Cam *outCam, AppearanceCache &cache)
+{
+    using namespace detail;
     double low = 0.0;
     double high = 100.0;
     double bestdL = 1000.0;
@@ -458,13 +499,10 @@ bool findCamByJ(double hue, double chroma, double tone, Cam *outCam)
     Cam best {};
 
     // As the J interval narrows, steps keep landing on the same clipped
-    // colour; its L*, appearance and distance are then those of the last step.
+    // colour; its L* is then that of the last step.
     int lastClipped = 0;
     bool haveLast = false;
     double lastLstar = 0.0;
-    bool lastHasCam = false;
-    Cam lastCam {};
-    double lastDE = 0.0;
 
     // A luminance well outside this band cannot be within kDlMax of the tone
     // and only decides the direction; its L* is then not needed.
@@ -489,21 +527,13 @@ bool findCamByJ(double hue, double chroma, double tone, Cam *outCam)
             lastClipped = clipped;
             haveLast = true;
             lastLstar = lstarFromY(xyz[1]);
-            lastHasCam = false;
         }
         const double clippedLstar = lastLstar;
         const double dL = std::fabs(tone - clippedLstar);
 
         if (dL < kDlMax) {
-            if (!lastHasCam) {
-                lastCam = Cam::fromArgb(clipped);
-                const Cam reference {hue, lastCam.chroma, lastCam.j,
-                    lastCam.chroma * ViewingConditions::standard().fLRoot, 0.0};
-                lastDE = lastCam.distance(reference);
-                lastHasCam = true;
-            }
-            const Cam &camClipped = lastCam;
-            const double dE = lastDE;
+            double dE = 0.0;
+            const Cam &camClipped = cache.appearance(clipped, &dE);
             if (dE <= kDeMax && dE <= bestdE) {
                 bestdL = dL;
                 bestdE = dE;
@@ -526,6 +556,16 @@ bool findCamByJ(double hue, double chroma, double tone, Cam *outCam)
     return found;
 }
 
+} // namespace
+
+namespace detail {
+
+bool findCamByJ(double hue, double chroma, double tone, Cam *outCam)
+{
+    AppearanceCache cache(hue);
+    return searchJ(hue, chroma, tone, outCam, cache);
+}
+
 } // namespace detail
 
 int solve(double hue, double chroma, double tone)
@@ -542,9 +582,10 @@ int solve(double hue, double chroma, double tone)
     bool haveAnswer = false;
     Cam answer {};
 
+    AppearanceCache cache(hue);
     while (std::fabs(low - high) >= detail::kChromaSearchEndpoint) {
         Cam possible {};
-        const bool ok = detail::findCamByJ(hue, mid, tone, &possible);
+        const bool ok = searchJ(hue, mid, tone, &possible, cache);
         if (isFirstLoop) {
             if (ok)
                 return Cam::toArgb(possible.j, possible.chroma, possible.hue);
