@@ -52,7 +52,7 @@ QString Theme::fromSpec(
     double want = dark ? sp.chromaDark : sp.chromaLight;
     if (want > chromaCap)
         want = chromaCap;
-    // The specification's chroma is a ceiling: a muted seed stays muted.
+    // The token's chroma is a ceiling: a muted seed stays muted.
     const double chroma = std::min(want, seed.chroma);
     double hue = seed.hue + hueShift;
     if (hue >= 360.0)

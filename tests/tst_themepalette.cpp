@@ -75,7 +75,7 @@ void TestThemePalette::tokenTakesSeedHueAndCappedChroma_data()
     QTest::addColumn<double>("chroma");
     QTest::addColumn<double>("tone");
 
-    // Spec used throughout: light tone 40 / chroma 30, dark tone 70 / chroma 20.
+    // Tones used throughout: light tone 40 / chroma 30, dark tone 70 / chroma 20.
     QTest::newRow("vivid-seed-capped")
         << 250.0 << 90.0 << false << 0.0 << 1e9 << 250.0 << 30.0 << 40.0;
     QTest::newRow("muted-seed-keeps-own")
