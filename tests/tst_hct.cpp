@@ -12,6 +12,8 @@ private Q_SLOTS:
     void matchesPublishedCam16_data();
     void matchesPublishedCam16();
     void solveHoldsToneHueAndChromaCeiling();
+    void solveGivesKnownColours_data();
+    void solveGivesKnownColours();
     void conversionEdgeCases();
     void solveFallsBackToGrey_data();
     void solveFallsBackToGrey();
@@ -86,6 +88,36 @@ void TestHct::solveHoldsToneHueAndChromaCeiling()
         }
     }
     QVERIFY2(failures == 0, qPrintable(report.join(QStringLiteral("; "))));
+}
+
+void TestHct::solveGivesKnownColours_data()
+{
+    QTest::addColumn<double>("hue");
+    QTest::addColumn<double>("chroma");
+    QTest::addColumn<double>("tone");
+    QTest::addColumn<uint>("argb");
+
+    // Results of the plain step-by-step computation, which the faster
+    // search must reproduce bit for bit.
+    QTest::newRow("red-in-gamut") << 27.0 << 60.0 << 50.0 << 0xffc85041u;
+    QTest::newRow("green-capped") << 142.0 << 100.0 << 80.0 << 0xff1de50eu;
+    QTest::newRow("blue-dark") << 282.0 << 90.0 << 25.0 << 0xff0000ceu;
+    QTest::newRow("azure-capped") << 250.0 << 120.0 << 60.0 << 0xff0096efu;
+    QTest::newRow("light-orange") << 60.0 << 80.0 << 90.0 << 0xffffdcbfu;
+    QTest::newRow("near-white-cyan") << 200.0 << 40.0 << 97.0 << 0xffcfffffu;
+    QTest::newRow("deep-purple") << 320.0 << 70.0 << 15.0 << 0xff41005du;
+    QTest::newRow("error-red") << 22.5 << 84.0 << 37.0 << 0xffb00d1du;
+    QTest::newRow("teal-accent") << 209.0 << 49.07 << 43.0 << 0xff00707du;
+    QTest::newRow("almost-black") << 0.0 << 30.0 << 0.5 << 0xff090002u;
+}
+
+void TestHct::solveGivesKnownColours()
+{
+    QFETCH(double, hue);
+    QFETCH(double, chroma);
+    QFETCH(double, tone);
+    QFETCH(uint, argb);
+    QCOMPARE(uint(Hct::solve(hue, chroma, tone)), argb);
 }
 
 void TestHct::conversionEdgeCases()
