@@ -2,6 +2,7 @@
 
 #include "appdatafolder.h"
 #include "hotkeymanager.h"
+#include "iconhelper.h"
 #include "localization.h"
 #include "theme.h"
 
@@ -11,7 +12,6 @@
 #include <QGraphicsDropShadowEffect>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QSettings>
@@ -23,18 +23,6 @@ namespace {
 
 // Auto-hiding stays off until the first second after start-up has passed.
 bool s_blockAutoQuit = true;
-
-QIcon trayIconImage()
-{
-    QPixmap pixmap(64, 64);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(QStringLiteral("#0284c7")));
-    painter.drawRoundedRect(QRectF(4, 4, 56, 56), 14, 14);
-    return QIcon(pixmap);
-}
 
 } // namespace
 
@@ -73,6 +61,7 @@ MainWindow::MainWindow(QWidget *parent)
             &MainWindow::toggleVisibility);
 
     setFixedSize(WINDOW_WIDTH_GRID, WINDOW_HEIGHT_GRID);
+    setStyleSheet(QStringLiteral("QWidget { font-family: %1; }").arg(FontTokens::Family));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(SHADOW_MARGIN, SHADOW_MARGIN, SHADOW_MARGIN, SHADOW_MARGIN);
     setupUI();
@@ -99,7 +88,8 @@ GlobalHotkeyController *MainWindow::spotlightHotkeyController() const
 
 void MainWindow::setupTray(const QString &hotkeyNotice)
 {
-    m_trayIcon = new QSystemTrayIcon(trayIconImage(), this);
+    m_trayIcon = new QSystemTrayIcon(
+        IconHelper::getGlyphIcon(QChar(0xEF7A), 64, 48, Theme::colors().primary), this);
     m_trayMenu = new QMenu(this);
     m_trayShowAction = m_trayMenu->addAction(Tr::t(QStringLiteral("main.tray_show")));
     m_trayQuitAction = m_trayMenu->addAction(Tr::t(QStringLiteral("main.tray_exit")));
@@ -128,11 +118,14 @@ void MainWindow::setupUI()
     delete m_bgContainer;
     m_bgContainer = new QFrame(this);
     m_bgContainer->setObjectName(QStringLiteral("bgContainer"));
-    m_bgContainer->setStyleSheet(QStringLiteral(
-        "QFrame#bgContainer { background-color: #f8f9fb; border: none; border-radius: 24px; }"));
+    m_bgContainer->setStyleSheet(
+        QStringLiteral(
+            "QFrame#bgContainer { background-color: %1; border: none; border-radius: %2px; }")
+            .arg(Theme::shellBg())
+            .arg(24));
     auto *shadow = new QGraphicsDropShadowEffect(m_bgContainer);
     shadow->setBlurRadius(35);
-    shadow->setColor(QColor(0, 0, 0, 40));
+    shadow->setColor(QColor(0, 0, 0, Theme::isDarkMode() ? 150 : 40));
     shadow->setOffset(0, 10);
     m_bgContainer->setGraphicsEffect(shadow);
     layout()->addWidget(m_bgContainer);
