@@ -2,7 +2,9 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPointF>
 #include <QRect>
+#include <QWidget>
 
 #include <cstdlib>
 
@@ -73,6 +75,25 @@ inline QRect boundsOfPure(const QImage &image, const QColor &target, const QRect
         }
     }
     return box;
+}
+
+} // namespace ImageProbe
+
+namespace ImageProbe {
+
+// Renders a widget without a window background onto `fill`.
+inline QImage renderOn(QWidget *w, const QColor &fill = Qt::transparent)
+{
+    QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(fill);
+    w->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// Centre of a box of whole pixels, as the centre of the covered area.
+inline QPointF centreOf(const QRect &box)
+{
+    return QPointF(box.left() + box.width() / 2.0, box.top() + box.height() / 2.0);
 }
 
 } // namespace ImageProbe
