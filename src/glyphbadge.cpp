@@ -39,10 +39,12 @@ void GlyphBadge::paintEvent(QPaintEvent *)
     if (side <= 0)
         return;
     QPainter p(this);
-    paintInto(&p, QRectF((width() - side) / 2.0, (height() - side) / 2.0, side, side), m_path, m_type);
+    paintInto(
+        &p, QRectF((width() - side) / 2.0, (height() - side) / 2.0, side, side), m_path, m_type);
 }
 
-void GlyphBadge::paintInto(QPainter *p, const QRectF &box, const QString &iconPath, const QString &type)
+void GlyphBadge::paintInto(
+    QPainter *p, const QRectF &box, const QString &iconPath, const QString &type)
 {
     if (!p || box.isEmpty())
         return;

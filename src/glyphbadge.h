@@ -17,7 +17,8 @@ public:
     void setItem(const QString &iconPath, const QString &type);
 
     // The same badge for list delegates; restores the painter's state.
-    static void paintInto(QPainter *p, const QRectF &box, const QString &iconPath, const QString &type);
+    static void paintInto(
+        QPainter *p, const QRectF &box, const QString &iconPath, const QString &type);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

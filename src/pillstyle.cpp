@@ -28,11 +28,12 @@ void applyResting(GlyphButton *pill, uint glyph, bool dim)
     const QString textColor = dim ? dimText : hexRgb(c.onSurfaceVariant);
 
     pill->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %4px; "
-                       "padding-left: %6px; padding-right: %7px; }"
-                       "QPushButton:hover { background: %3; color: %5; }")
+        QStringLiteral(
+            "QPushButton { background: %1; color: %2; border: none; border-radius: %4px; "
+            "padding-left: %6px; padding-right: %7px; }"
+            "QPushButton:hover { background: %3; color: %5; }")
             .arg(Theme::catTrackBg(), textColor, hexRgb(c.surfaceVariant), QString::number(Radius),
-                 hexRgb(c.onSurface), QString::number(PadLeft), QString::number(PadRight)));
+                hexRgb(c.onSurface), QString::number(PadLeft), QString::number(PadRight)));
     pill->setGlyphLeftInset(GlyphInset);
     pill->setGlyph(glyph, GlyphPx, dim ? dimText : c.onSurface);
 }
@@ -42,11 +43,11 @@ void applyLit(GlyphButton *pill, uint glyph)
     if (!pill)
         return;
     const ColorTokens t = getItemTheme();
-    pill->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px; "
-                       "padding-left: %4px; padding-right: %5px; }")
-            .arg(t.key, t.onKey, QString::number(Radius), QString::number(PadLeft),
-                 QString::number(PadRight)));
+    pill->setStyleSheet(QStringLiteral(
+        "QPushButton { background: %1; color: %2; border: none; border-radius: %3px; "
+        "padding-left: %4px; padding-right: %5px; }")
+                            .arg(t.key, t.onKey, QString::number(Radius), QString::number(PadLeft),
+                                QString::number(PadRight)));
     pill->setGlyphLeftInset(GlyphInset);
     pill->setGlyph(glyph, GlyphPx, t.onKey);
 }
@@ -60,13 +61,14 @@ void applyFilterChip(GlyphButton *chip, uint glyph, const QString &label)
     const QString ink = hexRgb(c.onPrimaryContainer);
     chip->setText(label);
     chip->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px; "
-                       "padding-left: %4px; padding-right: %5px; }"
-                       "QPushButton:hover { background: %6; }"
-                       "QPushButton:pressed { background: %7; }")
-            .arg(bg, ink, QString::number(Radius), QString::number(PadLeft), QString::number(PadLeft),
-                 Theme::stateLayerOn(bg, ink, Theme::StateHover),
-                 Theme::stateLayerOn(bg, ink, Theme::StatePressed)));
+        QStringLiteral(
+            "QPushButton { background: %1; color: %2; border: none; border-radius: %3px; "
+            "padding-left: %4px; padding-right: %5px; }"
+            "QPushButton:hover { background: %6; }"
+            "QPushButton:pressed { background: %7; }")
+            .arg(bg, ink, QString::number(Radius), QString::number(PadLeft),
+                QString::number(PadLeft), Theme::stateLayerOn(bg, ink, Theme::StateHover),
+                Theme::stateLayerOn(bg, ink, Theme::StatePressed)));
     chip->setGlyphLeftInset(GlyphInset);
     chip->setGlyph(glyph, GlyphPx, ink);
     chip->setGlyphRightInset(GlyphInset);

@@ -29,8 +29,8 @@ void TstAccentSwatchButton::focusDarkensTheDiscAndShowsTheEditGlyph()
     QTest::mouseMove(&window, QPoint(190, 90));
     other.setFocus();
 
-    const QColor shaded = QColor::fromRgbF(fill.redF() * (1 - 140 / 255.0), fill.greenF() * (1 - 140 / 255.0),
-                                           fill.blueF() * (1 - 140 / 255.0));
+    const QColor shaded = QColor::fromRgbF(fill.redF() * (1 - 140 / 255.0),
+        fill.greenF() * (1 - 140 / 255.0), fill.blueF() * (1 - 140 / 255.0));
     auto check = [&](bool lit) {
         const QImage image = renderOn(&swatch);
         // A point of the disc away from the glyph, and one outside it.

@@ -45,8 +45,10 @@ void TstGlyphBadge::scalesTheGlyphWithTheBadge_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<uint>("glyph");
 
-    QTest::newRow("44-type") << 44 << 20 << "" << "File" << 0xE873u;
-    QTest::newRow("32-type") << 32 << 15 << "" << "Snippet" << 0xF1C6u;
+    QTest::newRow("44-type") << 44 << 20 << ""
+                             << "File" << 0xE873u;
+    QTest::newRow("32-type") << 32 << 15 << ""
+                             << "Snippet" << 0xF1C6u;
     QTest::newRow("88-token") << 88 << 40 << IconHelper::glyphToken(0xE943) << "URL" << 0xE943u;
 }
 
@@ -76,7 +78,8 @@ void TstGlyphBadge::scalesTheGlyphWithTheBadge()
     const QImage expected = renderOn(&reference, QColor(t.container));
     const QImage disc = renderOn(&badge, QColor(t.container));
     const QRect inner(side / 4, side / 4, side / 2, side / 2);
-    QCOMPARE(inkBounds(disc.copy(inner), QColor(t.container)), inkBounds(expected.copy(inner), QColor(t.container)));
+    QCOMPARE(inkBounds(disc.copy(inner), QColor(t.container)),
+        inkBounds(expected.copy(inner), QColor(t.container)));
 }
 
 void TstGlyphBadge::centresASquareBadgeInAWideWidget()
@@ -106,8 +109,10 @@ void TstGlyphBadge::imageFillsTheWholeSquare()
     badge.resize(50, 40);
     const QImage image = renderOn(&badge);
     // Stretched into the 40 px square at x 5: corners included, no circle.
-    for (const QPoint &p : {QPoint(5, 0), QPoint(44, 0), QPoint(5, 39), QPoint(44, 39), QPoint(25, 20)})
-        QVERIFY2(near(at(image, p.x(), p.y()), QColor("#00c000")), qPrintable(QString("%1,%2").arg(p.x()).arg(p.y())));
+    for (const QPoint &p :
+        {QPoint(5, 0), QPoint(44, 0), QPoint(5, 39), QPoint(44, 39), QPoint(25, 20)})
+        QVERIFY2(near(at(image, p.x(), p.y()), QColor("#00c000")),
+            qPrintable(QString("%1,%2").arg(p.x()).arg(p.y())));
     QCOMPARE(qAlpha(image.pixel(2, 20)), 0);
 }
 

@@ -60,7 +60,8 @@ void TstGlyphButton::placesTheLeadingGlyphByItsInset()
     button.setGlyphLeftInset(inset);
     const QRect ink = inkBounds(button.grab().toImage(), Qt::black);
     QVERIFY(!ink.isEmpty());
-    QVERIFY2(qAbs(centreOf(ink).x() - centreX) <= 1.0, qPrintable(QString::number(centreOf(ink).x())));
+    QVERIFY2(
+        qAbs(centreOf(ink).x() - centreX) <= 1.0, qPrintable(QString::number(centreOf(ink).x())));
     QVERIFY(qAbs(centreOf(ink).y() - 14.0) <= 1.0);
 }
 
@@ -80,7 +81,9 @@ void TstGlyphButton::activeColourShowsOnlyWhileFocusedOrHovered()
     QTest::mouseMove(&window, QPoint(190, 90));
     other.setFocus();
 
-    auto shows = [&button](const QColor &c) { return !boundsOfPure(button.grab().toImage(), c).isEmpty(); };
+    auto shows = [&button](const QColor &c) {
+        return !boundsOfPure(button.grab().toImage(), c).isEmpty();
+    };
     QVERIFY(shows(Red) && !shows(Green));
     button.setFocus();
     QVERIFY(shows(Green) && !shows(Red));

@@ -11,7 +11,8 @@ namespace {
 
 int distance(const QColor &a, const QColor &b)
 {
-    return qMax(qAbs(a.red() - b.red()), qMax(qAbs(a.green() - b.green()), qAbs(a.blue() - b.blue())));
+    return qMax(
+        qAbs(a.red() - b.red()), qMax(qAbs(a.green() - b.green()), qAbs(a.blue() - b.blue())));
 }
 
 // The largest step away from `bg` anywhere in the image: how strongly the
@@ -35,8 +36,8 @@ QRect inside(int fromX, int toX)
 QColor blend(const QColor &over, const QColor &under, qreal alpha)
 {
     return QColor::fromRgbF(over.redF() * alpha + under.redF() * (1 - alpha),
-                            over.greenF() * alpha + under.greenF() * (1 - alpha),
-                            over.blueF() * alpha + under.blueF() * (1 - alpha));
+        over.greenF() * alpha + under.greenF() * (1 - alpha),
+        over.blueF() * alpha + under.blueF() * (1 - alpha));
 }
 
 } // namespace
@@ -135,7 +136,8 @@ void TstPillStyle::dimmedPillFadesTextAndGlyph()
     PillStyle::applyResting(&pill, 0xE2C7, true);
     pill.resize(pill.sizeHint().width(), 28);
     const QImage faded = renderOn(&pill).copy(inside(0, pill.width()));
-    QVERIFY2(strongestInk(faded, bg) <= dimmed + 2, qPrintable(QString::number(strongestInk(faded, bg))));
+    QVERIFY2(strongestInk(faded, bg) <= dimmed + 2,
+        qPrintable(QString::number(strongestInk(faded, bg))));
     QVERIFY(strongestInk(faded, bg) >= dimmed - 8);
 
     PillStyle::applyResting(&pill, 0xE2C7, false);
