@@ -1,5 +1,6 @@
 #include "custommessagebox.h"
 
+#include "imageprobe.h"
 #include "theme.h"
 
 #include <QApplication>
@@ -70,6 +71,8 @@ private Q_SLOTS:
     void standardButtonsComeInFixedOrder_data();
     void standardButtonsComeInFixedOrder();
     void messageBoxesReturnOneForOkAndZeroWhenDismissed();
+    void coloursTheTitleBySeverity_data();
+    void coloursTheTitleBySeverity();
     void showsTitleAndTextAsPlainText();
 };
 
@@ -213,6 +216,49 @@ void TstCustomMessageBox::messageBoxesReturnOneForOkAndZeroWhenDismissed()
         whenBoxIsUp([](QDialog *) { type({Qt::Key_Backspace}); });
         QCOMPARE(show(nullptr, "Error", "Something failed"), 0);
     }
+}
+
+void TstCustomMessageBox::coloursTheTitleBySeverity_data()
+{
+    QTest::addColumn<int>("severity");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("colour");
+    Theme::forceTheme = 1;
+    const ColorTokens light = Theme::colors();
+    Theme::forceTheme = 2;
+    const ColorTokens dark = Theme::colors();
+    QTest::newRow("info-light") << int(CustomMessageBox::Info) << 1 << light.onSurface;
+    QTest::newRow("warning-light") << int(CustomMessageBox::Warning) << 1 << light.warning;
+    QTest::newRow("critical-light") << int(CustomMessageBox::Critical) << 1 << light.errorColor;
+    QTest::newRow("warning-dark") << int(CustomMessageBox::Warning) << 2 << dark.warning;
+    QTest::newRow("critical-dark") << int(CustomMessageBox::Critical) << 2 << dark.errorColor;
+}
+
+void TstCustomMessageBox::coloursTheTitleBySeverity()
+{
+    QFETCH(int, severity);
+    QFETCH(int, mode);
+    QFETCH(QString, colour);
+    Theme::forceTheme = mode;
+
+    CustomMessageBox box(nullptr, "Title", "Text", CustomMessageBox::Ok, CustomMessageBox::Ok,
+        CustomMessageBox::Severity(severity));
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QLabel *title = nullptr;
+    for (QLabel *l : box.findChildren<QLabel *>()) {
+        if (l->text() == "Title")
+            title = l;
+    }
+    QVERIFY(title);
+    // Bold 16 px strokes have pixels fully in the title colour.
+    const QImage image = box.grab(QRect(title->mapTo(&box, QPoint()), title->size())).toImage();
+    bool found = false;
+    for (int y = 0; y < image.height() && !found; ++y) {
+        for (int x = 0; x < image.width() && !found; ++x)
+            found = ImageProbe::near(image.pixelColor(x, y), QColor(colour), 6);
+    }
+    QVERIFY(found);
 }
 
 void TstCustomMessageBox::showsTitleAndTextAsPlainText()
