@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "appdatafolder.h"
+#include "autoquitblocker.h"
 #include "hotkeymanager.h"
 #include "iconhelper.h"
 #include "localization.h"
@@ -18,13 +19,6 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-
-// Auto-hiding stays off until the first second after start-up has passed.
-bool s_blockAutoQuit = true;
-
-} // namespace
 
 MainWindow::MainWindow(QWidget *parent)
     : QWidget(parent)
@@ -66,7 +60,7 @@ MainWindow::MainWindow(QWidget *parent)
     layout->setContentsMargins(SHADOW_MARGIN, SHADOW_MARGIN, SHADOW_MARGIN, SHADOW_MARGIN);
     setupUI();
 
-    QTimer::singleShot(StartupBlockMs, [] { s_blockAutoQuit = false; });
+    AutoQuitBlocker::endStartupBlockLater(this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -232,7 +226,7 @@ void MainWindow::showEvent(QShowEvent *event)
 void MainWindow::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ActivationChange && !isActiveWindow()
-        && !QApplication::activeWindow() && !s_blockAutoQuit && !m_isShowing && isVisible())
+        && !QApplication::activeWindow() && !g_blockAutoQuit && !m_isShowing && isVisible())
         fadeOutAndHide();
     QWidget::changeEvent(event);
 }

@@ -25,7 +25,6 @@ public:
     static constexpr int WINDOW_HEIGHT_GRID = 616;
     static constexpr int ShowGuardMs = 1500;
     static constexpr int FadeOutMs = 60;
-    static constexpr int StartupBlockMs = 1000;
 
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
