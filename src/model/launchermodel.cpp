@@ -3,9 +3,9 @@
 #include "storagemanager.h"
 
 #include <QFileInfo>
-#include <algorithm>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -13,9 +13,16 @@ namespace {
 const QHash<quint32, quint32> &kLegacyIcons()
 {
     static const QHash<quint32, quint32> table = {
-        {0xF428, 0xE2C7}, {0xF2F6, 0xE40A}, {0xE713, 0xE429}, {0xF30B, 0xF20E},
-        {0xF4A5, 0xE943}, {0xF446, 0xEA28}, {0xF411, 0xE86F}, {0xF376, 0xE684},
-        {0xF2C7, 0xE66B}, {0xF2D1, 0xF09A},
+        {0xF428, 0xE2C7},
+        {0xF2F6, 0xE40A},
+        {0xE713, 0xE429},
+        {0xF30B, 0xF20E},
+        {0xF4A5, 0xE943},
+        {0xF446, 0xEA28},
+        {0xF411, 0xE86F},
+        {0xF376, 0xE684},
+        {0xF2C7, 0xE66B},
+        {0xF2D1, 0xF09A},
     };
     return table;
 }
@@ -56,8 +63,8 @@ quint32 LauncherModel::getCategoryIcon(const QString &cat) const
     return m_data.categoryIcons.value(cat, DefaultCategoryIcon);
 }
 
-const QList<LauncherElement> *LauncherModel::locateElementById(const QString &id, QString &outCat,
-                                                                int &outIndex) const
+const QList<LauncherElement> *LauncherModel::locateElementById(
+    const QString &id, QString &outCat, int &outIndex) const
 {
     outCat.clear();
     outIndex = -1;
@@ -180,8 +187,8 @@ bool LauncherModel::saveReorderedCategories(const QStringList &newCategories)
     return true;
 }
 
-bool LauncherModel::createCategoryFromTemplate(const QString &templateName, const QString &newCat,
-                                               quint32 icon)
+bool LauncherModel::createCategoryFromTemplate(
+    const QString &templateName, const QString &newCat, quint32 icon)
 {
     const int index = templateIndexOf(templateName);
     if (index < 0 || newCat.isEmpty() || m_data.categories.contains(newCat))
@@ -237,8 +244,8 @@ bool LauncherModel::duplicateItem(const QString &category, const QString &itemId
     return true;
 }
 
-bool LauncherModel::moveItemToCategory(const QString &fromCat, const QString &itemId,
-                                       const QString &toCat)
+bool LauncherModel::moveItemToCategory(
+    const QString &fromCat, const QString &itemId, const QString &toCat)
 {
     if (fromCat == toCat || !m_data.categories.contains(toCat))
         return false;
@@ -252,8 +259,8 @@ bool LauncherModel::moveItemToCategory(const QString &fromCat, const QString &it
     return true;
 }
 
-void LauncherModel::saveReorderedItems(const QString &category,
-                                       const QList<LauncherElement> &newItems)
+void LauncherModel::saveReorderedItems(
+    const QString &category, const QList<LauncherElement> &newItems)
 {
     m_data.sectionElements.insert(category, newItems);
     save();

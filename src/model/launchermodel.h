@@ -25,8 +25,8 @@ public:
 
     const QList<LauncherElement> &getItems(const QString &category) const;
     quint32 getCategoryIcon(const QString &cat) const;
-    const QList<LauncherElement> *locateElementById(const QString &id, QString &outCat,
-                                                     int &outIndex) const;
+    const QList<LauncherElement> *locateElementById(
+        const QString &id, QString &outCat, int &outIndex) const;
     int templateIndexOf(const QString &name) const;
     QString suggestSectionName(const QString &base) const;
     QString suggestItemName(const QString &category, const QString &base) const;
@@ -38,13 +38,12 @@ public:
     void deleteCategory(const QString &targetCat);
     // Accepts only a reordering of the current section list.
     bool saveReorderedCategories(const QStringList &newCategories);
-    bool createCategoryFromTemplate(const QString &templateName, const QString &newCat,
-                                    quint32 icon);
+    bool createCategoryFromTemplate(
+        const QString &templateName, const QString &newCat, quint32 icon);
 
     void saveItem(const QString &category, const LauncherElement &item, int index);
     void deleteItem(const QString &category, const QString &itemId);
-    bool duplicateItem(const QString &category, const QString &itemId,
-                       QString *outNewId = nullptr);
+    bool duplicateItem(const QString &category, const QString &itemId, QString *outNewId = nullptr);
     bool moveItemToCategory(const QString &fromCat, const QString &itemId, const QString &toCat);
     void saveReorderedItems(const QString &category, const QList<LauncherElement> &newItems);
 
