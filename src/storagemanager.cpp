@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QSet>
 
 namespace {
@@ -166,38 +165,6 @@ LauncherData StorageManager::loadData(const QString &filePath, ReadResult *resul
     if (result)
         *result = outcome;
     return data;
-}
-
-void StorageManager::saveData(const QString &filePath, const LauncherData &data)
-{
-    QJsonObject icons;
-    for (auto it = data.categoryIcons.constBegin(); it != data.categoryIcons.constEnd(); ++it)
-        icons.insert(it.key(), qint64(it.value()));
-
-    QJsonObject sections;
-    for (auto it = data.sectionElements.constBegin(); it != data.sectionElements.constEnd(); ++it) {
-        QJsonArray items;
-        for (const LauncherElement &item : it.value())
-            items.append(item.toJson());
-        sections.insert(it.key(), items);
-    }
-
-    QJsonArray templates;
-    for (const SectionTemplate &tpl : data.templates)
-        templates.append(tpl.toJson());
-
-    QJsonObject root;
-    root.insert(KeyCategories, QJsonArray::fromStringList(data.categories));
-    root.insert(KeyCategoryIcons, icons);
-    root.insert(KeyDefaultCategory, data.defaultCategory);
-    root.insert(KeySectionElements, sections);
-    root.insert(KeyTemplates, templates);
-
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
-    file.commit();
 }
 
 QString StorageManager::backupPath(const QString &filePath)

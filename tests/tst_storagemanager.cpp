@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -292,6 +294,59 @@ private Q_SLOTS:
         StorageManager::saveData(path, data);
         QCOMPARE(QString::fromUtf8(readFile(path)), QString::fromUtf8(WrittenForm));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {"data.json"});
+    }
+
+    // The writer prints the document itself; it must match the toolkit's
+    // indented form byte for byte, escapes and key order included.
+    void writesWhatTheToolkitWrites_data()
+    {
+        QTest::addColumn<LauncherData>("data");
+        QTest::newRow("empty") << LauncherData();
+
+        QString everyUnit;
+        for (int u = 1; u <= 0xFFFF; ++u)
+            everyUnit.append(QChar(char16_t(u)));
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+        LauncherData tricky;
+        tricky.categories = {everyUnit, emoji, QString(), QStringLiteral("\\\"/")};
+        tricky.defaultCategory = QString(QChar(0xDBFF)) + QLatin1Char('a');
+        tricky.categoryIcons = {{emoji, 1}, {QString(QChar(0xFF01)), 0xFFFFFFFF},
+            {QStringLiteral("B"), 0}, {QStringLiteral("a"), 58055}, {QString(QChar(0xE9)), 5}};
+        tricky.sectionElements.insert(emoji, {});
+        tricky.sectionElements.insert(QStringLiteral("\t"),
+            {element(everyUnit, emoji, "\r\n", QString(QChar(0xDC00)), "x"), element("")});
+        SectionTemplate tpl;
+        tpl.name = everyUnit;
+        tpl.icon = 0;
+        tpl.items = {element("a", "b", "c", "d"), element(QString())};
+        tricky.templates = {tpl, SectionTemplate()};
+        QTest::newRow("every code unit") << tricky;
+    }
+
+    void writesWhatTheToolkitWrites()
+    {
+        QFETCH(LauncherData, data);
+        QJsonObject icons;
+        for (auto it = data.categoryIcons.cbegin(); it != data.categoryIcons.cend(); ++it)
+            icons.insert(it.key(), qint64(it.value()));
+        QJsonObject sections;
+        for (auto it = data.sectionElements.cbegin(); it != data.sectionElements.cend(); ++it) {
+            QJsonArray items;
+            for (const LauncherElement &item : it.value())
+                items.append(item.toJson());
+            sections.insert(it.key(), items);
+        }
+        QJsonArray templates;
+        for (const SectionTemplate &tpl : data.templates)
+            templates.append(tpl.toJson());
+        const QJsonObject root {{"categories", QJsonArray::fromStringList(data.categories)},
+            {"categoryIcons", icons}, {"defaultCategory", data.defaultCategory},
+            {"sectionElements", sections}, {"templates", templates}};
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("data.json"));
+        StorageManager::saveData(path, data);
+        QCOMPARE(readFile(path), QJsonDocument(root).toJson(QJsonDocument::Indented));
     }
 
     void readsBackWhatItWrote()
