@@ -137,6 +137,15 @@ class TestStorageManager : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void knowsTheItemRecordByName()
+    {
+        const QMetaType type = QMetaType::fromName("LauncherElement");
+        QVERIFY(type.isValid());
+        QCOMPARE(type, QMetaType::fromType<LauncherElement>());
+        const LauncherElement item {"i", "n", "t", "v", "p"};
+        QVERIFY(QVariant::fromValue(item).value<LauncherElement>() == item);
+    }
+
     void readsDamagedFilesAsDefaults_data()
     {
         QTest::addColumn<QByteArray>("content"); // null: no file
