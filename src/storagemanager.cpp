@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -108,19 +109,19 @@ void repairDefaults(LauncherData &data)
     }
 }
 
-StorageManager::ReadResult parse(const QString &filePath, LauncherData &data, QByteArray *bytes)
+StorageManager::ReadResult parse(const QString &filePath, LauncherData &data)
 {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         return QFileInfo::exists(filePath) ? StorageManager::ReadResult::Unreadable
                                            : StorageManager::ReadResult::Missing;
-    *bytes = file.readAll();
+    const QByteArray bytes = file.readAll();
     file.close();
 
-    const QJsonDocument document = QJsonDocument::fromJson(*bytes);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
     if (!document.isObject()) {
-        return bytes->trimmed().isEmpty() ? StorageManager::ReadResult::Blank
-                                          : StorageManager::ReadResult::NotObject;
+        return bytes.trimmed().isEmpty() ? StorageManager::ReadResult::Blank
+                                         : StorageManager::ReadResult::NotObject;
     }
 
     const QJsonObject root = document.object();
@@ -148,10 +149,7 @@ QString StorageManager::appDataDir()
 StorageManager::ReadResult StorageManager::readData(const QString &filePath, LauncherData &data)
 {
     data = LauncherData();
-    QByteArray bytes;
-    const ReadResult result = parse(filePath, data, &bytes);
-    if (result != ReadResult::Loaded)
-        data = LauncherData();
+    const ReadResult result = parse(filePath, data);
     repairDefaults(data);
     return result;
 }
