@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "appdatafolder.h"
+#include "hotkeymanager.h"
 #include "localization.h"
 #include "theme.h"
 
@@ -44,12 +45,14 @@ MainWindow::MainWindow(QWidget *parent)
     m_showGuardTimer->setSingleShot(true);
     connect(m_showGuardTimer, &QTimer::timeout, this, [this] { m_isShowing = false; });
 
+    Theme::loadSettings();
     Tr::loadSettings();
 
     m_jsonPath = AppDataFolder::filePath(QStringLiteral("data.json"));
 
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
+    const QString hotkeyNotice = HotkeyManager::loadSettings(HotkeyManager::mainWindowSlot, winId());
 
     QFont font;
     font.setFamilies({QStringLiteral("Plus Jakarta Sans"), QStringLiteral("Inter"),
@@ -61,7 +64,13 @@ MainWindow::MainWindow(QWidget *parent)
     font.setWeight(QFont::Weight(600));
     QApplication::setFont(font);
 
-    setupTray();
+    setupTray(hotkeyNotice);
+
+    m_hotkeyController
+        = new GlobalHotkeyController(winId(), 1, &HotkeyManager::mainWindowSlot, this);
+    m_hotkeyController->applyHotkey(HotkeyManager::mainWindowSlot.combo);
+    connect(m_hotkeyController, &GlobalHotkeyController::hotkeyTriggered, this,
+            &MainWindow::toggleVisibility);
 
     setFixedSize(WINDOW_WIDTH_GRID, WINDOW_HEIGHT_GRID);
     auto *layout = new QVBoxLayout(this);
@@ -80,10 +89,15 @@ LauncherModel *MainWindow::model() const
 
 void MainWindow::setSpotlightHotkeyController(GlobalHotkeyController *controller)
 {
-    m_spotlightHotkeyController = reinterpret_cast<QObject *>(controller);
+    m_spotlightHotkeyController = controller;
 }
 
-void MainWindow::setupTray()
+GlobalHotkeyController *MainWindow::spotlightHotkeyController() const
+{
+    return m_spotlightHotkeyController;
+}
+
+void MainWindow::setupTray(const QString &hotkeyNotice)
 {
     m_trayIcon = new QSystemTrayIcon(trayIconImage(), this);
     m_trayMenu = new QMenu(this);
@@ -104,6 +118,9 @@ void MainWindow::setupTray()
                     fadeOutAndHide();
             });
     m_trayIcon->show();
+    if (!hotkeyNotice.isEmpty())
+        m_trayIcon->showMessage(QStringLiteral("Info Hotkey"), hotkeyNotice,
+                                QSystemTrayIcon::Warning, 6000);
 }
 
 void MainWindow::setupUI()

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "globalhotkeycontroller.h"
+
 #include <QPointer>
 #include <QWidget>
 
-class GlobalHotkeyController;
 class LauncherModel;
 class QAction;
 class QFrame;
@@ -31,6 +32,7 @@ public:
 
     LauncherModel *model() const;
     void setSpotlightHotkeyController(GlobalHotkeyController *controller);
+    GlobalHotkeyController *spotlightHotkeyController() const;
 
     QString dataFilePath() const { return m_jsonPath; }
 
@@ -52,7 +54,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void setupTray();
+    void setupTray(const QString &hotkeyNotice);
     void setupUI();
     void showFromTray();
     bool isHiddenOrFading() const;
@@ -61,7 +63,8 @@ private:
 
     QString m_jsonPath;
     LauncherModel *m_model = nullptr;
-    QPointer<QObject> m_spotlightHotkeyController;
+    GlobalHotkeyController *m_hotkeyController = nullptr;
+    QPointer<GlobalHotkeyController> m_spotlightHotkeyController;
     QSystemTrayIcon *m_trayIcon = nullptr;
     QMenu *m_trayMenu = nullptr;
     QAction *m_trayShowAction = nullptr;
