@@ -1,0 +1,179 @@
+#include "storagemanager.h"
+
+#include "appdatafolder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+
+namespace {
+
+const QLatin1StringView KeyCategories("categories");
+const QLatin1StringView KeyCategoryIcons("categoryIcons");
+const QLatin1StringView KeyDefaultCategory("defaultCategory");
+const QLatin1StringView KeySectionElements("sectionElements");
+const QLatin1StringView KeyTemplates("templates");
+const QLatin1StringView KeyItems("items");
+
+QString textOf(const QJsonObject &object, QLatin1StringView key)
+{
+    const QJsonValue value = object.value(key);
+    return value.isString() ? value.toString() : QString();
+}
+
+void readCurrentLayout(const QJsonObject &root, LauncherData &data)
+{
+    const QJsonArray categories = root.value(KeyCategories).toArray();
+    data.categories.reserve(categories.size());
+    for (const QJsonValue &name : categories)
+        data.categories.append(name.isString() ? name.toString() : QString());
+
+    const QJsonObject icons = root.value(KeyCategoryIcons).toObject();
+    for (auto it = icons.constBegin(); it != icons.constEnd(); ++it)
+        data.categoryIcons.insert(it.key(), quint32(it.value().toInteger(0)));
+
+    const QJsonObject sections = root.value(KeySectionElements).toObject();
+    for (auto it = sections.constBegin(); it != sections.constEnd(); ++it) {
+        const QJsonArray array = it.value().toArray();
+        QList<LauncherElement> items;
+        items.reserve(array.size());
+        for (const QJsonValue &item : array)
+            items.append(LauncherElement::fromJson(item.toObject()));
+        data.sectionElements.insert(it.key(), items);
+    }
+}
+
+// Items used to carry their section and a group inside it; a section now
+// lists its groups one after another, in name order.
+void readOlderLayout(const QJsonObject &root, LauncherData &data)
+{
+    for (const QJsonValue &entry : root.value(KeyCategories).toArray()) {
+        if (entry.isString())
+            data.categories.append(entry.toString());
+        else if (entry.isObject())
+            data.categories.append(textOf(entry.toObject(), QLatin1StringView("name")));
+    }
+
+    QHash<QString, QMap<QString, QList<LauncherElement>>> groups;
+    for (const QJsonValue &entry : root.value(KeyItems).toArray()) {
+        const QJsonObject object = entry.toObject();
+        LauncherElement item;
+        item.id = LauncherElement::newId();
+        item.name = textOf(object, QLatin1StringView("name"));
+        item.shortcutType = textOf(object, QLatin1StringView("type"));
+        item.value = textOf(object, QLatin1StringView("value"));
+        item.iconPath = textOf(object, QLatin1StringView("iconPath"));
+        const QString section = textOf(object, QLatin1StringView("category"));
+        QString group = textOf(object, QLatin1StringView("subCategory"));
+        if (group.isEmpty())
+            group = StorageManager::DefaultGroup;
+        if (!data.categories.contains(section))
+            data.categories.append(section);
+        groups[section][group].append(item);
+    }
+
+    for (const QString &section : std::as_const(data.categories)) {
+        QList<LauncherElement> &items = data.sectionElements[section];
+        if (!items.isEmpty())
+            continue; // a name listed twice
+        for (const QList<LauncherElement> &group : std::as_const(groups[section]))
+            items += group;
+    }
+}
+
+// A later copy of an identifier would make edits and deletes hit the first
+// item, so it gets an identifier of its own.
+void makeIdsUnique(LauncherData &data)
+{
+    QSet<QString> seen;
+    for (auto it = data.sectionElements.begin(); it != data.sectionElements.end(); ++it) {
+        for (LauncherElement &item : it.value()) {
+            if (seen.contains(item.id))
+                item.id = LauncherElement::newId();
+            seen.insert(item.id);
+        }
+    }
+}
+
+void repairDefaults(LauncherData &data)
+{
+    if (data.categories.isEmpty())
+        data.categories.append(StorageManager::DefaultCategory);
+    if (data.defaultCategory.isEmpty() || !data.categories.contains(data.defaultCategory)) {
+        data.defaultCategory = data.categories.contains(StorageManager::DefaultCategory)
+            ? StorageManager::DefaultCategory
+            : data.categories.first();
+    }
+}
+
+StorageManager::ReadResult parse(const QString &filePath, LauncherData &data)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return QFileInfo::exists(filePath) ? StorageManager::ReadResult::Unreadable
+                                           : StorageManager::ReadResult::Missing;
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    if (!document.isObject()) {
+        return bytes.trimmed().isEmpty() ? StorageManager::ReadResult::Blank
+                                         : StorageManager::ReadResult::NotObject;
+    }
+
+    const QJsonObject root = document.object();
+    data.defaultCategory = textOf(root, KeyDefaultCategory);
+    const QJsonArray templates = root.value(KeyTemplates).toArray();
+    data.templates.reserve(templates.size());
+    for (const QJsonValue &tpl : templates)
+        data.templates.append(SectionTemplate::fromJson(tpl.toObject()));
+
+    if (root.contains(KeySectionElements))
+        readCurrentLayout(root, data);
+    else
+        readOlderLayout(root, data);
+    makeIdsUnique(data);
+    return StorageManager::ReadResult::Loaded;
+}
+
+} // namespace
+
+QString StorageManager::appDataDir()
+{
+    return AppDataFolder::path();
+}
+
+StorageManager::ReadResult StorageManager::readData(const QString &filePath, LauncherData &data)
+{
+    data = LauncherData();
+    const ReadResult result = parse(filePath, data);
+    repairDefaults(data);
+    return result;
+}
+
+LauncherData StorageManager::loadData(const QString &filePath, ReadResult *result)
+{
+    LauncherData data;
+    const ReadResult outcome = readData(filePath, data);
+    if (outcome == ReadResult::NotObject)
+        moveAside(filePath);
+    if (result)
+        *result = outcome;
+    return data;
+}
+
+QString StorageManager::backupPath(const QString &filePath)
+{
+    return filePath + QStringLiteral(".bak");
+}
+
+bool StorageManager::moveAside(const QString &filePath)
+{
+    const QString backup = backupPath(filePath);
+    if (QFileInfo::exists(backup))
+        QFile::remove(backup);
+    return QFile::rename(filePath, backup);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "launcherdata.h"
+
+#include <QString>
+
+// Reads and writes the launcher data file data.json. Stateless.
+class StorageManager
+{
+public:
+    // How a read went. Everything but Loaded leaves the defaults.
+    enum class ReadResult {
+        Loaded,
+        Missing,
+        Unreadable, // exists but cannot be opened
+        Blank,
+        NotObject, // non-blank, but no JSON object
+    };
+
+    // The folder of the program's files, created when missing.
+    static QString appDataDir();
+
+    // Reads the data file; a non-blank file without a JSON object is moved
+    // aside to backupPath(). Never fails: the defaults stand in.
+    static LauncherData loadData(const QString &filePath, ReadResult *result = nullptr);
+
+    // The same reading without touching the file, for files that are not
+    // ours to move, such as one chosen for import.
+    static ReadResult readData(const QString &filePath, LauncherData &data);
+
+    // Replaces the file atomically; a failed write leaves the previous file.
+    static void saveData(const QString &filePath, const LauncherData &data);
+
+    // Renames the file to backupPath(), replacing an older backup.
+    static bool moveAside(const QString &filePath);
+    static QString backupPath(const QString &filePath);
+
+    static inline const QString DefaultCategory = QStringLiteral("Default");
+    static inline const QString DefaultGroup = QStringLiteral("General");
+};

@@ -1,0 +1,440 @@
+#include "storagemanager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(LauncherData)
+Q_DECLARE_METATYPE(StorageManager::ReadResult)
+
+namespace {
+
+LauncherElement element(const QString &name, const QString &type = QString(),
+    const QString &value = QString(), const QString &iconPath = QString(),
+    const QString &id = QString())
+{
+    return LauncherElement {id, name, type, value, iconPath};
+}
+
+LauncherData defaults()
+{
+    LauncherData data;
+    data.categories = {QStringLiteral("Default")};
+    data.defaultCategory = QStringLiteral("Default");
+    return data;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A null result stands for a file that does not exist.
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray bytes = file.readAll();
+    return bytes.isNull() ? QByteArray("") : bytes;
+}
+
+// Generated identifiers cannot be predicted: check their form and that no
+// two are alike, then blank them so the rest compares exactly.
+bool takeGeneratedIds(LauncherData &data)
+{
+    static const QRegularExpression uuid(
+        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
+    QSet<QString> seen;
+    for (QList<LauncherElement> &items : data.sectionElements) {
+        for (LauncherElement &item : items) {
+            if (!uuid.match(item.id).hasMatch() || seen.contains(item.id))
+                return false;
+            seen.insert(item.id);
+            item.id.clear();
+        }
+    }
+    return true;
+}
+
+void compareData(const LauncherData &actual, const LauncherData &expected)
+{
+    QCOMPARE(actual.categories, expected.categories);
+    QCOMPARE(actual.defaultCategory, expected.defaultCategory);
+    QCOMPARE(actual.categoryIcons.keys(), expected.categoryIcons.keys());
+    QCOMPARE(actual.categoryIcons.values(), expected.categoryIcons.values());
+    QCOMPARE(actual.sectionElements.keys(), expected.sectionElements.keys());
+    for (const QString &key : expected.sectionElements.keys()) {
+        const QList<LauncherElement> got = actual.sectionElements.value(key);
+        const QList<LauncherElement> want = expected.sectionElements.value(key);
+        QCOMPARE(got.size(), want.size());
+        for (int i = 0; i < want.size(); ++i) {
+            QCOMPARE(got.at(i).id, want.at(i).id);
+            QCOMPARE(got.at(i).name, want.at(i).name);
+            QCOMPARE(got.at(i).shortcutType, want.at(i).shortcutType);
+            QCOMPARE(got.at(i).value, want.at(i).value);
+            QCOMPARE(got.at(i).iconPath, want.at(i).iconPath);
+        }
+    }
+    QCOMPARE(actual.templates.size(), expected.templates.size());
+    for (int i = 0; i < expected.templates.size(); ++i) {
+        QCOMPARE(actual.templates.at(i).name, expected.templates.at(i).name);
+        QCOMPARE(actual.templates.at(i).icon, expected.templates.at(i).icon);
+        QVERIFY(actual.templates.at(i).items == expected.templates.at(i).items);
+    }
+}
+
+const char WrittenForm[] = R"({
+    "categories": [
+        "Work",
+        "Home"
+    ],
+    "categoryIcons": {
+        "Work": 58055
+    },
+    "defaultCategory": "Work",
+    "sectionElements": {
+        "Home": [
+        ],
+        "Work": [
+            {
+                "iconPath": "glyph:e158",
+                "id": "11111111-2222-3333-4444-555555555555",
+                "name": "Mail",
+                "shortcutType": "URL",
+                "type": "shortcut",
+                "value": "mailto:x"
+            }
+        ]
+    },
+    "templates": [
+        {
+            "icon": 58055,
+            "items": [
+                {
+                    "iconPath": "",
+                    "name": "Git",
+                    "shortcutType": "Application",
+                    "value": "git"
+                }
+            ],
+            "name": "Dev"
+        }
+    ]
+}
+)";
+
+} // namespace
+
+class TestStorageManager : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void knowsTheItemRecordByName()
+    {
+        const QMetaType type = QMetaType::fromName("LauncherElement");
+        QVERIFY(type.isValid());
+        QCOMPARE(type, QMetaType::fromType<LauncherElement>());
+        const LauncherElement item {"i", "n", "t", "v", "p"};
+        QVERIFY(QVariant::fromValue(item).value<LauncherElement>() == item);
+    }
+
+    void readsDamagedFilesAsDefaults_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // null: no file
+        QTest::addColumn<QByteArray>("olderBackup"); // null: none
+        QTest::addColumn<StorageManager::ReadResult>("result");
+        QTest::addColumn<LauncherData>("expected");
+        QTest::addColumn<QByteArray>("fileAfter"); // null: gone
+        QTest::addColumn<QByteArray>("backupAfter"); // null: none
+
+        using R = StorageManager::ReadResult;
+        const QByteArray none;
+        QTest::newRow("missing") << none << none << R::Missing << defaults() << none << none;
+        const QByteArray blank(" \r\n\t\n  ");
+        QTest::newRow("blank") << blank << none << R::Blank << defaults() << blank << none;
+        QTest::newRow("blank keeps an older backup")
+            << blank << QByteArray("old") << R::Blank << defaults() << blank << QByteArray("old");
+        QTest::newRow("empty array") << QByteArray("[]") << QByteArray("old") << R::NotObject
+                                     << defaults() << none << QByteArray("[]");
+        const QByteArray broken(R"({"categories": ["A")");
+        QTest::newRow("broken json")
+            << broken << QByteArray("old") << R::NotObject << defaults() << none << broken;
+
+        const QByteArray wrongTypes(R"({
+            "categories": ["A", 5],
+            "defaultCategory": 3,
+            "categoryIcons": {"A": "x", "B": 1.5, "C": 62000},
+            "sectionElements": {
+                "A": [{"type": 1, "name": 1, "shortcutType": null, "value": "v", "iconPath": []}, 3],
+                "B": "nope"
+            },
+            "templates": [
+                {"name": 4, "icon": "E2C7", "items": [5, {"name": "n", "id": "x", "type": "t"}]},
+                {"name": "T"},
+                7
+            ]
+        })");
+        LauncherData typed;
+        typed.categories = {QStringLiteral("A"), QString()};
+        typed.defaultCategory = QStringLiteral("A");
+        typed.categoryIcons
+            = {{QStringLiteral("A"), 0}, {QStringLiteral("B"), 0}, {QStringLiteral("C"), 62000}};
+        typed.sectionElements.insert(QStringLiteral("A"),
+            {element(QString(), QString(), QStringLiteral("v")), element(QString())});
+        typed.sectionElements.insert(QStringLiteral("B"), {});
+        SectionTemplate textIcon;
+        textIcon.icon = 0;
+        textIcon.items = {element(QString()), element(QStringLiteral("n"))};
+        SectionTemplate noIcon;
+        noIcon.name = QStringLiteral("T");
+        typed.templates = {textIcon, noIcon, SectionTemplate()};
+        QTest::newRow("wrong field types")
+            << wrongTypes << none << R::Loaded << typed << wrongTypes << none;
+
+        const QByteArray noSections(R"({"categories": [], "sectionElements": {}})");
+        QTest::newRow("no sections")
+            << noSections << none << R::Loaded << defaults() << noSections << none;
+
+        LauncherData fallback;
+        fallback.categories = {QStringLiteral("A"), QStringLiteral("Default")};
+        fallback.defaultCategory = QStringLiteral("Default");
+        const QByteArray unlisted(
+            R"({"categories": ["A", "Default"], "defaultCategory": "Z", "sectionElements": {}})");
+        QTest::newRow("unlisted default with Default listed")
+            << unlisted << none << R::Loaded << fallback << unlisted << none;
+    }
+
+    void readsDamagedFilesAsDefaults()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, olderBackup);
+        QFETCH(StorageManager::ReadResult, result);
+        QFETCH(LauncherData, expected);
+        QFETCH(QByteArray, fileAfter);
+        QFETCH(QByteArray, backupAfter);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("data.json"));
+        if (!content.isNull())
+            QVERIFY(writeFile(path, content));
+        if (!olderBackup.isNull())
+            QVERIFY(writeFile(path + QStringLiteral(".bak"), olderBackup));
+
+        StorageManager::ReadResult outcome = StorageManager::ReadResult::Loaded;
+        LauncherData data = StorageManager::loadData(path, &outcome);
+        QCOMPARE(outcome, result);
+        QVERIFY(takeGeneratedIds(data));
+        compareData(data, expected);
+        QCOMPARE(readFile(path), fileAfter);
+        QCOMPARE(readFile(path + QStringLiteral(".bak")), backupAfter);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(),
+            int(!fileAfter.isNull()) + int(!backupAfter.isNull()));
+    }
+
+    void readsWithoutTouchingTheFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("chosen.json"));
+        QVERIFY(writeFile(path, "[]"));
+        LauncherData data;
+        QCOMPARE(StorageManager::readData(path, data), StorageManager::ReadResult::NotObject);
+        compareData(data, defaults());
+        QCOMPARE(readFile(path), QByteArray("[]"));
+        QVERIFY(!QFile::exists(path + QStringLiteral(".bak")));
+    }
+
+    void givesEveryItemWithoutIdentifierAFreshOne()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("data.json"));
+        QVERIFY(
+            writeFile(path, R"({"categories": ["A"], "sectionElements": {"A": [{"name": "x"}]}})"));
+        const QString first = StorageManager::loadData(path).sectionElements.value("A").at(0).id;
+        const QString second = StorageManager::loadData(path).sectionElements.value("A").at(0).id;
+        QVERIFY(!first.isEmpty());
+        QVERIFY(first != second);
+    }
+
+    void givesRepeatedIdentifiersFreshOnes()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("data.json"));
+        QVERIFY(writeFile(path, R"({"categories": ["A", "B"], "sectionElements": {
+            "A": [{"id": "same", "name": "1"}, {"id": "same", "name": "2"}],
+            "B": [{"id": "same", "name": "3"}, {"id": "other", "name": "4"}]}})"));
+        const LauncherData data = StorageManager::loadData(path);
+        const QList<LauncherElement> a = data.sectionElements.value("A");
+        const QList<LauncherElement> b = data.sectionElements.value("B");
+        QCOMPARE(a.at(0).id, QStringLiteral("same"));
+        QCOMPARE(b.at(1).id, QStringLiteral("other"));
+        const QSet<QString> ids = {a.at(0).id, a.at(1).id, b.at(0).id, b.at(1).id};
+        QCOMPARE(ids.size(), 4);
+    }
+
+    void writesTheDocumentedForm()
+    {
+        LauncherData data;
+        data.categories = {QStringLiteral("Work"), QStringLiteral("Home")};
+        data.defaultCategory = QStringLiteral("Work");
+        data.categoryIcons.insert(QStringLiteral("Work"), 0xE2C7);
+        data.sectionElements.insert(QStringLiteral("Work"),
+            {element(QStringLiteral("Mail"), QStringLiteral("URL"), QStringLiteral("mailto:x"),
+                QStringLiteral("glyph:e158"),
+                QStringLiteral("11111111-2222-3333-4444-555555555555"))});
+        data.sectionElements.insert(QStringLiteral("Home"), {});
+        SectionTemplate tpl;
+        tpl.name = QStringLiteral("Dev");
+        // An identifier that slipped into a template item is not written.
+        tpl.items = {element(QStringLiteral("Git"), QStringLiteral("Application"),
+            QStringLiteral("git"), QString(), QStringLiteral("stray"))};
+        data.templates = {tpl};
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("data.json"));
+        QVERIFY(writeFile(path, "previous"));
+        StorageManager::saveData(path, data);
+        QCOMPARE(QString::fromUtf8(readFile(path)), QString::fromUtf8(WrittenForm));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {"data.json"});
+    }
+
+    // The writer prints the document itself; it must match the toolkit's
+    // indented form byte for byte, escapes and key order included.
+    void writesWhatTheToolkitWrites_data()
+    {
+        QTest::addColumn<LauncherData>("data");
+        QTest::newRow("empty") << LauncherData();
+
+        QString everyUnit;
+        for (int u = 1; u <= 0xFFFF; ++u)
+            everyUnit.append(QChar(char16_t(u)));
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+        LauncherData tricky;
+        tricky.categories = {everyUnit, emoji, QString(), QStringLiteral("\\\"/")};
+        tricky.defaultCategory = QString(QChar(0xDBFF)) + QLatin1Char('a');
+        tricky.categoryIcons = {{emoji, 1}, {QString(QChar(0xFF01)), 0xFFFFFFFF},
+            {QStringLiteral("B"), 0}, {QStringLiteral("a"), 58055}, {QString(QChar(0xE9)), 5}};
+        tricky.sectionElements.insert(emoji, {});
+        tricky.sectionElements.insert(QStringLiteral("\t"),
+            {element(everyUnit, emoji, "\r\n", QString(QChar(0xDC00)), "x"), element("")});
+        SectionTemplate tpl;
+        tpl.name = everyUnit;
+        tpl.icon = 0;
+        tpl.items = {element("a", "b", "c", "d"), element(QString())};
+        tricky.templates = {tpl, SectionTemplate()};
+        QTest::newRow("every code unit") << tricky;
+    }
+
+    void writesWhatTheToolkitWrites()
+    {
+        QFETCH(LauncherData, data);
+        QJsonObject icons;
+        for (auto it = data.categoryIcons.cbegin(); it != data.categoryIcons.cend(); ++it)
+            icons.insert(it.key(), qint64(it.value()));
+        QJsonObject sections;
+        for (auto it = data.sectionElements.cbegin(); it != data.sectionElements.cend(); ++it) {
+            QJsonArray items;
+            for (const LauncherElement &item : it.value())
+                items.append(item.toJson());
+            sections.insert(it.key(), items);
+        }
+        QJsonArray templates;
+        for (const SectionTemplate &tpl : data.templates)
+            templates.append(tpl.toJson());
+        const QJsonObject root {{"categories", QJsonArray::fromStringList(data.categories)},
+            {"categoryIcons", icons}, {"defaultCategory", data.defaultCategory},
+            {"sectionElements", sections}, {"templates", templates}};
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("data.json"));
+        StorageManager::saveData(path, data);
+        QCOMPARE(readFile(path), QJsonDocument(root).toJson(QJsonDocument::Indented));
+    }
+
+    void readsBackWhatItWrote()
+    {
+        LauncherData data;
+        data.categories = {QStringLiteral("Zeta"), QStringLiteral("alpha"), QStringLiteral("日本")};
+        data.defaultCategory = QStringLiteral("alpha");
+        data.categoryIcons = {{QStringLiteral("Zeta"), 0xE2C7}, {QStringLiteral("日本"), 0xF09A},
+            {QStringLiteral("orphan"), 1}};
+        data.sectionElements.insert(QStringLiteral("Zeta"),
+            {element("b", "Bulk", "https://a\nhttps://b", "/tmp/x.png", LauncherElement::newId()),
+                element("a \"quoted\"", "Snippet", "tab\there", "", LauncherElement::newId())});
+        data.sectionElements.insert(
+            QStringLiteral("orphan"), {element("kept", "File", "/", "", LauncherElement::newId())});
+        SectionTemplate tpl;
+        tpl.name = QStringLiteral("T");
+        tpl.icon = 0xE943;
+        tpl.items = {element("x", "URL", "mailto:x")};
+        data.templates = {tpl, SectionTemplate()};
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("data.json"));
+        StorageManager::saveData(path, data);
+        compareData(StorageManager::loadData(path), data);
+    }
+
+    void writesNothingWhereItCannotOpen()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("missing/data.json"));
+        StorageManager::saveData(path, defaults());
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
+
+    void convertsTheOlderLayout()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("data.json"));
+        const QByteArray older(R"({
+            "categories": ["Home", {"name": "Work"}, 7, null],
+            "categoryIcons": {"Home": 62504},
+            "defaultCategory": "Work",
+            "items": [
+                {"category": "Home", "subCategory": "Work", "name": "a", "type": "URL",
+                 "value": "mailto:a", "iconPath": "glyph:e158", "id": "kept-not"},
+                {"category": "Home", "subCategory": "General", "name": "b", "type": "File"},
+                {"category": "Home", "subCategory": "Work", "name": "c"},
+                {"category": "Home", "subCategory": "", "name": "d"},
+                {"category": "Home", "subCategory": "apps", "name": "e"},
+                {"category": "Home", "subCategory": "Zed", "name": "f"},
+                {"category": "Extra", "name": "g"},
+                {"category": "Home", "name": "h"}
+            ],
+            "templates": [{"name": "T", "icon": 59000, "items": [{"name": "t"}]}]
+        })");
+        QVERIFY(writeFile(path, older));
+
+        LauncherData data = StorageManager::loadData(path);
+        QVERIFY(takeGeneratedIds(data));
+        LauncherData expected;
+        expected.categories
+            = {QStringLiteral("Home"), QStringLiteral("Work"), QStringLiteral("Extra")};
+        expected.defaultCategory = QStringLiteral("Work");
+        expected.sectionElements.insert(QStringLiteral("Home"),
+            {element("b", "File"), element("d"), element("h"),
+                element("a", "URL", "mailto:a", "glyph:e158"), element("c"), element("f"),
+                element("e")});
+        expected.sectionElements.insert(QStringLiteral("Work"), {});
+        expected.sectionElements.insert(QStringLiteral("Extra"), {element("g")});
+        SectionTemplate tpl;
+        tpl.name = QStringLiteral("T");
+        tpl.icon = 59000;
+        tpl.items = {element("t")};
+        expected.templates = {tpl};
+        compareData(data, expected);
+        QCOMPARE(readFile(path), older);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStorageManager)
+#include "tst_storagemanager.moc"
