@@ -5,6 +5,7 @@
 #include "hotkeymanager.h"
 #include "iconhelper.h"
 #include "localization.h"
+#include "model/launchermodel.h"
 #include "theme.h"
 
 #include <QAction>
@@ -31,6 +32,16 @@ MainWindow::MainWindow(QWidget *parent)
     Tr::loadSettings();
 
     m_jsonPath = AppDataFolder::filePath(QStringLiteral("data.json"));
+    m_model = new LauncherModel(m_jsonPath, this);
+    const QStringList &categories = m_model->data().categories;
+    if (!categories.isEmpty()) {
+        const QString last = QSettings(Theme::settingsFilePath(), QSettings::IniFormat)
+                                 .value(QStringLiteral("lastCategory"))
+                                 .toString();
+        m_model->setCurrentCategory(categories.contains(last) ? last : categories.first());
+    }
+    connect(m_model, &LauncherModel::categoriesChanged, this, &MainWindow::onCategoriesChanged);
+    connect(m_model, &LauncherModel::itemsChanged, this, &MainWindow::onItemsChanged);
 
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
@@ -105,6 +116,16 @@ void MainWindow::setupTray(const QString &hotkeyNotice)
     if (!hotkeyNotice.isEmpty())
         m_trayIcon->showMessage(QStringLiteral("Info Hotkey"), hotkeyNotice,
                                 QSystemTrayIcon::Warning, 6000);
+}
+
+void MainWindow::onCategoriesChanged()
+{
+    // The home view's section strip and grid follow the model from here.
+}
+
+void MainWindow::onItemsChanged(const QString &)
+{
+    // The home view's grid follows the model from here.
 }
 
 void MainWindow::setupUI()
@@ -186,7 +207,7 @@ void MainWindow::quitApplication()
 
 void MainWindow::saveLastCategory()
 {
-    const QString current;
+    const QString current = m_model ? m_model->currentCategory() : QString();
     if (current.isEmpty())
         return;
     QSettings settings(Theme::settingsFilePath(), QSettings::IniFormat);

@@ -54,6 +54,8 @@ protected:
 
 private:
     void setupTray(const QString &hotkeyNotice);
+    void onCategoriesChanged();
+    void onItemsChanged(const QString &category);
     void setupUI();
     void showFromTray();
     bool isHiddenOrFading() const;

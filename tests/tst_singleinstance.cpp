@@ -1,5 +1,7 @@
 #include "platform/instancelock.h"
 #include "singleinstance.h"
+#include "storagemanager.h"
+#include "theme.h"
 #include "ulvanaprocess.h"
 
 #include <QLocalServer>
@@ -134,8 +136,16 @@ private Q_SLOTS:
                  qPrintable(lines.last()));
     }
 
-    void secondProgramExitsWhileTheFirstRuns()
+    void secondStartExitsAndTerminationStoresTheSection()
     {
+        QDir().mkpath(UlvanaProcess::dataFolder());
+        LauncherData data;
+        data.categories = {QStringLiteral("Work"), QStringLiteral("Play")};
+        data.defaultCategory = QStringLiteral("Work");
+        StorageManager::saveData(UlvanaProcess::dataFile(QStringLiteral("data.json")), data);
+        const QString settingsPath = UlvanaProcess::dataFile(QStringLiteral("settings.ini"));
+        QFile::remove(settingsPath);
+
         QProcess first;
         UlvanaProcess::start(first);
         QVERIFY(waitForServer(SingleInstance::serverPath(programKey())));
@@ -147,6 +157,9 @@ private Q_SLOTS:
         QVERIFY(first.waitForFinished(10000));
         QCOMPARE(first.exitStatus(), QProcess::NormalExit);
         QCOMPARE(first.exitCode(), 0);
+        // The termination took the tray's exit road, which stores the section.
+        QCOMPARE(QSettings(settingsPath, QSettings::IniFormat).value("lastCategory").toString(),
+                 QStringLiteral("Work"));
     }
 };
 
