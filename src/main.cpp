@@ -41,6 +41,9 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    // Caught from here on, so a termination before the windows exist still
+    // waits for the event loop and leaves through the tray's exit road.
+    TerminationSignals termination;
     QLocalServer server;
     QLocalServer::removeServer(serverPath);
     server.setSocketOptions(QLocalServer::UserAccessOption);
@@ -64,7 +67,6 @@ int main(int argc, char *argv[])
     QObject::connect(&server, &QLocalServer::newConnection, &mainWindow,
                      [&server, &mainWindow] { SingleInstance::handleWakeUp(&server, &mainWindow); });
 
-    TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &mainWindow,
                      &MainWindow::quitApplication);
 
