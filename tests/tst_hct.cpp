@@ -1,0 +1,167 @@
+#include "hct.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+class TestHct : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void matchesPublishedCam16_data();
+    void matchesPublishedCam16();
+    void solveHoldsToneHueAndChromaCeiling();
+    void conversionEdgeCases();
+    void solveFallsBackToGrey_data();
+    void solveFallsBackToGrey();
+    void ignoresAlphaOfArguments();
+};
+
+void TestHct::matchesPublishedCam16_data()
+{
+    QTest::addColumn<uint>("argb");
+    QTest::addColumn<double>("hue");
+    QTest::addColumn<double>("chroma");
+    QTest::addColumn<double>("j");
+
+    QTest::newRow("red") << 0xFFFF0000u << 27.408 << 113.357 << 46.445;
+    QTest::newRow("green") << 0xFF00FF00u << 142.139 << 108.410 << 79.331;
+    QTest::newRow("blue") << 0xFF0000FFu << 282.788 << 87.230 << 25.465;
+    QTest::newRow("white") << 0xFFFFFFFFu << 209.492 << 2.869 << 100.0;
+}
+
+void TestHct::matchesPublishedCam16()
+{
+    QFETCH(uint, argb);
+    QFETCH(double, hue);
+    QFETCH(double, chroma);
+    QFETCH(double, j);
+
+    const Hct::Cam cam = Hct::Cam::fromArgb(int(argb));
+    QVERIFY2(std::fabs(cam.hue - hue) < 0.01, qPrintable(QString::number(cam.hue, 'f', 4)));
+    QVERIFY2(std::fabs(cam.chroma - chroma) < 0.01, qPrintable(QString::number(cam.chroma, 'f', 4)));
+    QVERIFY2(std::fabs(cam.j - j) < 0.01, qPrintable(QString::number(cam.j, 'f', 4)));
+
+    // The way back lands on the same colour, from the published figures
+    // as well as from the computed ones.
+    QCOMPARE(uint(Hct::Cam::toArgb(j, chroma, hue)), argb);
+    QCOMPARE(uint(Hct::Cam::toArgb(cam.j, cam.chroma, cam.hue)), argb);
+
+    const Hct::Color color = Hct::fromArgb(int(argb));
+    QCOMPARE(color.hue, cam.hue);
+    QCOMPARE(color.chroma, cam.chroma);
+    QCOMPARE(color.tone, Hct::lstarFromArgb(int(argb)));
+    QCOMPARE(uint(color.argb), argb);
+}
+
+void TestHct::solveHoldsToneHueAndChromaCeiling()
+{
+    int failures = 0;
+    QStringList report;
+    for (int hue = 0; hue < 360; hue += 30) {
+        for (int chroma = 0; chroma <= 100; chroma += 10) {
+            for (int tone = 10; tone <= 90; tone += 10) {
+                const int argb = Hct::solve(hue, chroma, tone);
+                const Hct::Color got = Hct::fromArgb(argb);
+                const double hueError = std::fabs(std::remainder(got.hue - hue, 360.0));
+                // Chroma 0 asks for the grey of the tone; greys keep a CAM16 chroma of
+                // up to 2.9 under these viewing conditions, so the ceiling is checked
+                // through the grey itself.
+                const bool chromaOk = chroma == 0 ? argb == Hct::argbFromLstar(tone)
+                                                  : got.chroma <= chroma + 2.5;
+                const bool ok = (uint(argb) >> 24) == 0xFF && std::fabs(got.tone - tone) <= 0.6
+                    && chromaOk && (got.chroma <= 5 || hueError <= 4.0);
+                if (!ok && ++failures <= 10)
+                    report << QStringLiteral("h%1 c%2 t%3 -> h%4 c%5 t%6")
+                                  .arg(hue)
+                                  .arg(chroma)
+                                  .arg(tone)
+                                  .arg(got.hue, 0, 'f', 2)
+                                  .arg(got.chroma, 0, 'f', 2)
+                                  .arg(got.tone, 0, 'f', 2);
+            }
+        }
+    }
+    QVERIFY2(failures == 0, qPrintable(report.join(QStringLiteral("; "))));
+}
+
+void TestHct::conversionEdgeCases()
+{
+    QCOMPARE(uint(Hct::argbFromLstar(100)), 0xFFFFFFFFu);
+    QCOMPARE(uint(Hct::argbFromLstar(0)), 0xFF000000u);
+
+    QCOMPARE(Hct::sanitizeDegrees(-30), 330.0);
+    QCOMPARE(Hct::sanitizeDegrees(720), 0.0);
+
+    QCOMPARE(Hct::delinearized(-5), 0);
+    QCOMPARE(Hct::delinearized(150), 255);
+    for (int channel : {0, 1, 10, 11, 128, 254, 255})
+        QCOMPARE(Hct::delinearized(Hct::linearized(channel)), channel);
+
+    // Both sides of the L* knee.
+    QCOMPARE(Hct::lstarFromY(Hct::kLabE * 100), Hct::kLabKappa * Hct::kLabE);
+    QVERIFY(std::fabs(Hct::yFromLstar(Hct::lstarFromY(0.5)) - 0.5) < 1e-9);
+    QVERIFY(std::fabs(Hct::yFromLstar(Hct::lstarFromY(42.0)) - 42.0) < 1e-9);
+
+    QCOMPARE(uint(Hct::Cam::toArgb(0, 80, 120)), 0xFF000000u);
+    // Any hue is accepted, also outside [0, 360).
+    QCOMPARE(Hct::Cam::toArgb(50, 40, -90), Hct::Cam::toArgb(50, 40, 270));
+    QCOMPARE(Hct::solve(-90, 40, 50), Hct::solve(270, 40, 50));
+    QCOMPARE(Hct::solve(400, 40, 50), Hct::solve(40, 40, 50));
+
+    QCOMPARE(Hct::argbFromRgb(0x1FF, 0x180, 0x7F), int(0xFFFF807Fu));
+    QCOMPARE(Hct::redOf(int(0x80123456u)), 0x12);
+    QCOMPARE(Hct::greenOf(int(0x80123456u)), 0x34);
+    QCOMPARE(Hct::blueOf(int(0x80123456u)), 0x56);
+    QCOMPARE(Hct::sgn(-0.1), -1.0);
+    QCOMPARE(Hct::sgn(0.0), 0.0);
+    QCOMPARE(Hct::sgn(3.0), 1.0);
+}
+
+void TestHct::solveFallsBackToGrey_data()
+{
+    QTest::addColumn<double>("hue");
+    QTest::addColumn<double>("chroma");
+    QTest::addColumn<double>("tone");
+    QTest::addColumn<bool>("grey");
+
+    QTest::newRow("chroma-below-one") << 140.0 << 0.99 << 50.0 << true;
+    QTest::newRow("tone-rounds-to-100") << 27.0 << 60.0 << 99.6 << true;
+    QTest::newRow("tone-rounds-to-0") << 27.0 << 60.0 << 0.4 << true;
+    QTest::newRow("tone-half-is-searched") << 27.0 << 60.0 << 0.5 << false;
+    QTest::newRow("vivid-mid-tone") << 27.0 << 60.0 << 50.0 << false;
+}
+
+void TestHct::solveFallsBackToGrey()
+{
+    QFETCH(double, hue);
+    QFETCH(double, chroma);
+    QFETCH(double, tone);
+    QFETCH(bool, grey);
+
+    const int argb = Hct::solve(hue, chroma, tone);
+    if (grey) {
+        QCOMPARE(argb, Hct::argbFromLstar(tone));
+    } else {
+        // A searched result carries the requested red, not the grey of the tone.
+        QVERIFY(argb != Hct::argbFromLstar(tone));
+        QVERIFY(Hct::redOf(argb) > Hct::greenOf(argb));
+    }
+}
+
+void TestHct::ignoresAlphaOfArguments()
+{
+    const int opaque = int(0xFF3366CCu);
+    const int translucent = int(0x003366CCu);
+    const Hct::Cam a = Hct::Cam::fromArgb(opaque);
+    const Hct::Cam b = Hct::Cam::fromArgb(translucent);
+    QCOMPARE(a.hue, b.hue);
+    QCOMPARE(a.chroma, b.chroma);
+    QCOMPARE(a.j, b.j);
+    QCOMPARE(Hct::lstarFromArgb(opaque), Hct::lstarFromArgb(translucent));
+    QCOMPARE(uint(Hct::solve(200, 30, 60)) >> 24, 0xFFu);
+}
+
+QTEST_GUILESS_MAIN(TestHct)
+#include "tst_hct.moc"
