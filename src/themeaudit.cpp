@@ -14,14 +14,19 @@ namespace {
 
 constexpr int LightMode = 1;
 constexpr int DarkMode = 2;
-constexpr std::array<int, 2> kModes{LightMode, DarkMode};
+constexpr std::array<int, 2> kModes {LightMode, DarkMode};
 constexpr double TextContrast = 4.5;
 constexpr double ThinContrast = 3.0;
 
 const Theme::Sample kSamples[] = {
-    {"biru bawaan", "#0284c7"}, {"kuning", "#ffd400"}, {"kuning murni", "#ffff00"},
-    {"hijau limau", "#7cfc00"}, {"sian", "#00ffff"},   {"hijau", "#22c55e"},
-    {"merah", "#ef4444"},       {"ungu", "#8b5cf6"},
+    {"biru bawaan", "#0284c7"},
+    {"kuning", "#ffd400"},
+    {"kuning murni", "#ffff00"},
+    {"hijau limau", "#7cfc00"},
+    {"sian", "#00ffff"},
+    {"hijau", "#22c55e"},
+    {"merah", "#ef4444"},
+    {"ungu", "#8b5cf6"},
 };
 
 QString modeName(int mode)
@@ -55,7 +60,11 @@ QString fixed2(double value, int width = 0)
 class ThemeStateKeeper
 {
 public:
-    ThemeStateKeeper() : m_forceTheme(Theme::forceTheme), m_seedColorHex(Theme::seedColorHex) { }
+    ThemeStateKeeper()
+        : m_forceTheme(Theme::forceTheme)
+        , m_seedColorHex(Theme::seedColorHex)
+    {
+    }
     ~ThemeStateKeeper()
     {
         Theme::forceTheme = m_forceTheme;
@@ -128,9 +137,9 @@ void Theme::auditColor(const QString &outPath)
                 {"boxActiveBg", boxActiveBg()},
                 {"catTrackBg", catTrackBg()},
                 {"stateHoverControl",
-                 stateLayerOn(c.surfaceContainerHighest, c.onSurface, StateHover)},
+                    stateLayerOn(c.surfaceContainerHighest, c.onSurface, StateHover)},
                 {"stateFocusControl",
-                 stateLayerOn(c.surfaceContainerHighest, c.onSurface, StateFocus)},
+                    stateLayerOn(c.surfaceContainerHighest, c.onSurface, StateFocus)},
                 {"stateHoverKey", stateLayerOn(t.key, t.onKey, StateHover)},
                 {"stateFocusKey", stateLayerOn(t.key, t.onKey, StateFocus)},
                 {"fieldIdleBg", fieldIdleBg(c)},
@@ -182,14 +191,14 @@ void Theme::auditContrast()
             const Pair pairs[] = {
                 {"onKey", t.key, stateLayerOn(t.key, t.onKey, StateFocus), t.onKey},
                 {"onSurface di kontrol", c.surfaceContainerHighest,
-                 stateLayerOn(c.surfaceContainerHighest, c.onSurface, StateFocus), c.onSurface},
+                    stateLayerOn(c.surfaceContainerHighest, c.onSurface, StateFocus), c.onSurface},
                 {"onPrimary", c.primary, stateLayerOn(c.primary, c.onPrimary, StateFocus),
-                 c.onPrimary},
+                    c.onPrimary},
                 {"onSurface di kotak isian", fieldIdleBg(c), fieldFocusBg(c), c.onSurface},
             };
             log(QStringLiteral("  %1 %2")
-                        .arg(QString::fromUtf8(samples[i].name), -13)
-                        .arg(seedColorHex));
+                    .arg(QString::fromUtf8(samples[i].name), -13)
+                    .arg(seedColorHex));
 
             for (const Pair &p : pairs) {
                 const QColor bgA(p.bgA);
@@ -201,16 +210,15 @@ void Theme::auditContrast()
                     ++violations;
                 const QString second = p.bgA == p.bgB ? QString(7, QLatin1Char(' ')) : p.bgB;
                 log(QStringLiteral("      %1 %2 %3  teks %4  =  %5 %6   (putih %7 / hitam %8)")
-                            .arg(QStringLiteral("%1").arg(QString::fromUtf8(p.label), -12), p.bgA,
-                                 second, p.fg, fixed2(got, 5), verdict(got), fixed2(w),
-                                 fixed2(b)));
+                        .arg(QStringLiteral("%1").arg(QString::fromUtf8(p.label), -12), p.bgA,
+                            second, p.fg, fixed2(got, 5), verdict(got), fixed2(w), fixed2(b)));
             }
         }
     }
 
     log(QString());
     log(QStringLiteral("=== AUDIT SELESAI -- pelanggaran tersisa setelah onColorFor: %1 ===")
-                .arg(violations));
+            .arg(violations));
 }
 
 void Theme::auditContrastSweep()
@@ -222,9 +230,9 @@ void Theme::auditContrastSweep()
     };
     constexpr int RowCount = 5;
     constexpr int HueCount = 360;
-    constexpr std::array<int, 2> kSaturations{255, 128};
-    const char *const kNames[RowCount] = {"onKey", "choiceFocus", "cardHover", "onPrimary",
-                                          "onPrimCont"};
+    constexpr std::array<int, 2> kSaturations {255, 128};
+    const char *const kNames[RowCount]
+        = {"onKey", "choiceFocus", "cardHover", "onPrimary", "onPrimCont"};
 
     const ThemeStateKeeper keeper;
     const QColor white(255, 255, 255);
@@ -272,21 +280,21 @@ void Theme::auditContrastSweep()
                 const QColor oOnPCont = QColor::fromHsl(sh, ss, oldL(0.9, 0.25), 255);
                 const QColor oOnKey = dark ? QColor::fromHsl(sh, ss, 25, 255) : white;
 
-                const QString controlFocus =
-                        stateLayerOn(c.surfaceContainerHighest, c.onSurface, StateFocus);
-                const QString controlHover =
-                        stateLayerOn(c.surfaceContainerHighest, c.onSurface, StateHover);
+                const QString controlFocus
+                    = stateLayerOn(c.surfaceContainerHighest, c.onSurface, StateFocus);
+                const QString controlHover
+                    = stateLayerOn(c.surfaceContainerHighest, c.onSurface, StateHover);
                 const Row rows[RowCount] = {
                     {QColor(t.key), QColor(stateLayerOn(t.key, t.onKey, StateFocus)),
-                     QColor(t.onKey), oKey, oPress, oOnKey},
-                    {QColor(controlFocus), QColor(c.surfaceContainerHighest),
-                     QColor(c.onSurface), oFocus, oFocus, white},
-                    {QColor(controlHover), QColor(c.surfaceContainerHighest),
-                     QColor(c.onSurface), oHover, oHover, white},
+                        QColor(t.onKey), oKey, oPress, oOnKey},
+                    {QColor(controlFocus), QColor(c.surfaceContainerHighest), QColor(c.onSurface),
+                        oFocus, oFocus, white},
+                    {QColor(controlHover), QColor(c.surfaceContainerHighest), QColor(c.onSurface),
+                        oHover, oHover, white},
                     {QColor(c.primary), QColor(c.primary), QColor(c.onPrimary), oPrim, oPrim,
-                     white},
+                        white},
                     {QColor(c.primaryContainer), QColor(c.primaryContainer),
-                     QColor(c.onPrimaryContainer), oPCont, oPCont, oOnPCont},
+                        QColor(c.onPrimaryContainer), oPCont, oPCont, oOnPCont},
                 };
 
                 for (int i = 0; i < RowCount; ++i) {
@@ -316,26 +324,25 @@ void Theme::auditContrastSweep()
 
             log(QString());
             log(QStringLiteral("=== SAPUAN -- mode %1, saturasi %2 (360 hue) ===")
-                        .arg(modeName(mode))
-                        .arg(saturation));
+                    .arg(modeName(mode))
+                    .arg(saturation));
             for (int i = 0; i < RowCount; ++i) {
                 grandBelow += below[i];
                 grandRegress += regress[i];
                 const QString span = below[i] > 0
-                        ? QStringLiteral("hue %1..%2").arg(firstBelow[i]).arg(lastBelow[i])
-                        : QStringLiteral("-");
-                const QString drop = regress[i] > 0
-                        ? QStringLiteral("%1 (terparah -%2 @hue %3)")
-                                  .arg(regress[i])
-                                  .arg(fixed2(worstDrop[i]))
-                                  .arg(dropHue[i])
-                        : QStringLiteral("0");
+                    ? QStringLiteral("hue %1..%2").arg(firstBelow[i]).arg(lastBelow[i])
+                    : QStringLiteral("-");
+                const QString drop = regress[i] > 0 ? QStringLiteral("%1 (terparah -%2 @hue %3)")
+                                                          .arg(regress[i])
+                                                          .arg(fixed2(worstDrop[i]))
+                                                          .arg(dropHue[i])
+                                                    : QStringLiteral("0");
                 log(QStringLiteral("   %1 di bawah 4.5: %2/360  %3   terburuk %4 @hue %5   "
                                    "kemunduran: %6")
-                            .arg(QStringLiteral("%1").arg(QString::fromUtf8(kNames[i]), -12),
-                                 QStringLiteral("%1").arg(below[i], 3),
-                                 QStringLiteral("%1").arg(span, -14), fixed2(worst[i], 5),
-                                 QStringLiteral("%1").arg(worstHue[i], 3), drop));
+                        .arg(QStringLiteral("%1").arg(QString::fromUtf8(kNames[i]), -12),
+                            QStringLiteral("%1").arg(below[i], 3),
+                            QStringLiteral("%1").arg(span, -14), fixed2(worst[i], 5),
+                            QStringLiteral("%1").arg(worstHue[i], 3), drop));
             }
         }
     }
@@ -344,9 +351,9 @@ void Theme::auditContrastSweep()
     log(QString());
     log(QStringLiteral("=== SAPUAN SELESAI -- %1 pasangan | di bawah ambang: %2 | KEMUNDURAN: "
                        "%3 ===")
-                .arg(pairCount)
-                .arg(grandBelow)
-                .arg(grandRegress));
+            .arg(pairCount)
+            .arg(grandBelow)
+            .arg(grandRegress));
     log(QStringLiteral("    (kemunduran WAJIB 0; sisa di bawah ambang = pekerjaan latar, "
                        "Bagian 7)"));
 }
