@@ -16,8 +16,8 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString SwatchRule = QStringLiteral(
-    "QFrame { background-color: %1; border-radius: 14px; border: 1px solid %2; }");
+const QString SwatchRule
+    = QStringLiteral("QFrame { background-color: %1; border-radius: 14px; border: 1px solid %2; }");
 }
 
 CustomColorPickerDialog::CustomColorPickerDialog(QWidget *parent, const QString &initialHex)
@@ -123,8 +123,7 @@ void CustomColorPickerDialog::pushToHex()
     if (m_syncing)
         return;
     m_syncing = true;
-    const QColor c =
-        QColor::fromHsv(m_hueSlider->hue(), m_svField->sat(), m_svField->val(), 255);
+    const QColor c = QColor::fromHsv(m_hueSlider->hue(), m_svField->sat(), m_svField->val(), 255);
     hexInput->setText(c.name().toUpper());
     m_syncing = false;
 }

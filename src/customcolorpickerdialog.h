@@ -19,8 +19,8 @@ public:
     static constexpr int SwatchSize = 28;
     static constexpr int ButtonHeight = 36;
 
-    explicit CustomColorPickerDialog(QWidget *parent = nullptr,
-                                     const QString &initialHex = QString());
+    explicit CustomColorPickerDialog(
+        QWidget *parent = nullptr, const QString &initialHex = QString());
     ~CustomColorPickerDialog() override;
 
     // The hex field's text, trimmed, once exec() returned Accepted; the

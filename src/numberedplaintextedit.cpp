@@ -11,9 +11,9 @@ NumberedPlainTextEdit::NumberedPlainTextEdit(QWidget *parent)
     , lineNumberArea(new LineNumberArea(this))
 {
     connect(this, &QPlainTextEdit::blockCountChanged, this,
-            &NumberedPlainTextEdit::updateLineNumberAreaWidth);
-    connect(this, &QPlainTextEdit::updateRequest, this,
-            &NumberedPlainTextEdit::updateLineNumberArea);
+        &NumberedPlainTextEdit::updateLineNumberAreaWidth);
+    connect(
+        this, &QPlainTextEdit::updateRequest, this, &NumberedPlainTextEdit::updateLineNumberArea);
     updateLineNumberAreaWidth(0);
 }
 
@@ -75,8 +75,8 @@ void NumberedPlainTextEdit::lineNumberAreaPaintEvent(QPaintEvent *event)
     const ColorTokens c = Theme::colors();
     QPainter painter(lineNumberArea);
     // The gutter follows the field's own background in both focus states.
-    painter.fillRect(event->rect(),
-                     QColor(hasFocus() ? Theme::fieldFocusBg(c) : Theme::fieldIdleBg(c)));
+    painter.fillRect(
+        event->rect(), QColor(hasFocus() ? Theme::fieldFocusBg(c) : Theme::fieldIdleBg(c)));
 
     QTextBlock block = firstVisibleBlock();
     int number = block.blockNumber();
@@ -90,7 +90,7 @@ void NumberedPlainTextEdit::lineNumberAreaPaintEvent(QPaintEvent *event)
     while (block.isValid() && top <= event->rect().bottom()) {
         if (block.isVisible() && bottom >= event->rect().top()) {
             painter.drawText(0, top, width - 8, lineHeight, Qt::AlignRight | Qt::AlignVCenter,
-                             QString::number(number + 1));
+                QString::number(number + 1));
         }
         block = block.next();
         top = bottom;

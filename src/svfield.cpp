@@ -63,8 +63,8 @@ void SvField::mouseMoveEvent(QMouseEvent *event)
 void SvField::buildCache()
 {
     const qreal ratio = devicePixelRatioF();
-    QImage image(qRound(width() * ratio), qRound(height() * ratio),
-                 QImage::Format_ARGB32_Premultiplied);
+    QImage image(
+        qRound(width() * ratio), qRound(height() * ratio), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(QColor::fromHsv(m_hue, 255, 255, 255));
 
@@ -96,10 +96,10 @@ void SvField::paintEvent(QPaintEvent *)
     painter.drawImage(QPointF(0, 0), m_cache);
     painter.setClipping(false);
 
-    const qreal x = qBound(r.left() + MarkerInset, r.left() + r.width() * m_sat / 255.0,
-                           r.right() - MarkerInset);
+    const qreal x = qBound(
+        r.left() + MarkerInset, r.left() + r.width() * m_sat / 255.0, r.right() - MarkerInset);
     const qreal y = qBound(r.top() + MarkerInset, r.top() + r.height() * (1.0 - m_val / 255.0),
-                           r.bottom() - MarkerInset);
+        r.bottom() - MarkerInset);
     const QPointF centre(x, y);
     painter.setPen(QPen(QColor(255, 255, 255, 235), 2, Qt::SolidLine));
     painter.setBrush(QColor::fromHsv(m_hue, m_sat, m_val, 255));

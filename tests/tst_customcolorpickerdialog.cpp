@@ -39,8 +39,8 @@ private:
 TestCustomColorPickerDialog::Parts TestCustomColorPickerDialog::partsOf(
     CustomColorPickerDialog &dialog)
 {
-    Parts parts{dialog.findChild<QLineEdit *>(), dialog.findChild<SvField *>(),
-                dialog.findChild<HueSlider *>(), nullptr};
+    Parts parts {dialog.findChild<QLineEdit *>(), dialog.findChild<SvField *>(),
+        dialog.findChild<HueSlider *>(), nullptr};
     for (QFrame *frame : dialog.findChildren<QFrame *>()) {
         if (frame->minimumSize() == QSize(28, 28) && frame->maximumSize() == QSize(28, 28))
             parts.swatch = frame;
@@ -58,13 +58,13 @@ void TestCustomColorPickerDialog::open(CustomColorPickerDialog &dialog)
 void TestCustomColorPickerDialog::drag(QWidget *w, const QPointF &from, const QPointF &to)
 {
     QMouseEvent press(QEvent::MouseButtonPress, from, w->mapToGlobal(from), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+        Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w, &press);
-    QMouseEvent move(QEvent::MouseMove, to, w->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
+    QMouseEvent move(
+        QEvent::MouseMove, to, w->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w, &move);
     QMouseEvent release(QEvent::MouseButtonRelease, to, w->mapToGlobal(to), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+        Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &release);
 }
 
@@ -76,12 +76,22 @@ void TestCustomColorPickerDialog::opensOnInitialOrSeedColour_data()
     QTest::addColumn<int>("hue");
     QTest::addColumn<int>("sat");
     QTest::addColumn<int>("val");
-    QTest::newRow("red") << "#ff0000" << "#0284c7" << "#ff0000" << 0 << 255 << 255;
-    QTest::newRow("named-colour") << "blue" << "#0284c7" << "blue" << 240 << 255 << 255;
-    QTest::newRow("empty-takes-seed") << "" << "#00FF00" << "#00FF00" << 120 << 255 << 255;
-    QTest::newRow("no-colour-takes-seed") << "zzz" << "#0000ff" << "#0000ff" << 240 << 255 << 255;
+    QTest::newRow("red") << "#ff0000"
+                         << "#0284c7"
+                         << "#ff0000" << 0 << 255 << 255;
+    QTest::newRow("named-colour") << "blue"
+                                  << "#0284c7"
+                                  << "blue" << 240 << 255 << 255;
+    QTest::newRow("empty-takes-seed") << ""
+                                      << "#00FF00"
+                                      << "#00FF00" << 120 << 255 << 255;
+    QTest::newRow("no-colour-takes-seed") << "zzz"
+                                          << "#0000ff"
+                                          << "#0000ff" << 240 << 255 << 255;
     // Greys have no hue: the slider keeps its starting hue.
-    QTest::newRow("grey") << "#808080" << "#0284c7" << "#808080" << 0 << 0 << 128;
+    QTest::newRow("grey") << "#808080"
+                          << "#0284c7"
+                          << "#808080" << 0 << 0 << 128;
 }
 
 void TestCustomColorPickerDialog::opensOnInitialOrSeedColour()
@@ -166,8 +176,7 @@ void TestCustomColorPickerDialog::draggingWritesUpperCaseHex()
     const QRegularExpression upperHex(QStringLiteral("^#[0-9A-F]{6}$"));
 
     // Left edge, half way down: no saturation, half value.
-    drag(p.field, QPointF(p.field->width() / 2, 10),
-         QPointF(-30, (p.field->height() - 1) / 2.0));
+    drag(p.field, QPointF(p.field->width() / 2, 10), QPointF(-30, (p.field->height() - 1) / 2.0));
     QCOMPARE(p.field->sat(), 0);
     QCOMPARE(p.field->val(), 128);
     QCOMPARE(p.hex->text(), QStringLiteral("#808080"));

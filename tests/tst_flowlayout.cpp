@@ -45,21 +45,20 @@ void TestFlowLayout::placesAndWrapsItems_data()
     QTest::addColumn<int>("height");
 
     const Sizes three = {{50, 28}, {60, 28}, {70, 28}};
-    QTest::newRow("wraps-third") << 0 << 130 << three << Points{{0, 0}, {58, 0}, {0, 36}} << 64;
+    QTest::newRow("wraps-third") << 0 << 130 << three << Points {{0, 0}, {58, 0}, {0, 36}} << 64;
     QTest::newRow("exact-edge-stays")
-        << 0 << 118 << three << Points{{0, 0}, {58, 0}, {0, 36}} << 64;
+        << 0 << 118 << three << Points {{0, 0}, {58, 0}, {0, 36}} << 64;
     QTest::newRow("one-past-edge-wraps")
-        << 0 << 117 << three << Points{{0, 0}, {0, 36}, {0, 72}} << 100;
+        << 0 << 117 << three << Points {{0, 0}, {0, 36}, {0, 72}} << 100;
     QTest::newRow("all-on-one-line")
-        << 0 << 500 << three << Points{{0, 0}, {58, 0}, {126, 0}} << 28;
+        << 0 << 500 << three << Points {{0, 0}, {58, 0}, {126, 0}} << 28;
     QTest::newRow("margins-shift-and-shrink")
-        << 4 << 138 << three << Points{{4, 4}, {62, 4}, {4, 40}} << 72;
+        << 4 << 138 << three << Points {{4, 4}, {62, 4}, {4, 40}} << 72;
     QTest::newRow("over-wide-first-item")
-        << 0 << 100 << Sizes{{150, 20}, {30, 20}} << Points{{0, 0}, {0, 28}} << 48;
-    QTest::newRow("tallest-item-sets-line")
-        << 0 << 100 << Sizes{{40, 10}, {40, 30}, {40, 10}} << Points{{0, 0}, {48, 0}, {0, 38}}
-        << 48;
-    QTest::newRow("empty") << 4 << 100 << Sizes{} << Points{} << 8;
+        << 0 << 100 << Sizes {{150, 20}, {30, 20}} << Points {{0, 0}, {0, 28}} << 48;
+    QTest::newRow("tallest-item-sets-line") << 0 << 100 << Sizes {{40, 10}, {40, 30}, {40, 10}}
+                                            << Points {{0, 0}, {48, 0}, {0, 38}} << 48;
+    QTest::newRow("empty") << 4 << 100 << Sizes {} << Points {} << 8;
 }
 
 void TestFlowLayout::placesAndWrapsItems()

@@ -38,14 +38,14 @@ void TestHueSlider::picksHueAlongUsableTrack()
     QSignalSpy changed(&slider, &HueSlider::hueChanged);
 
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(x, 11), slider.mapToGlobal(QPointF(x, 11)),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&slider, &press);
     QCOMPARE(slider.hue(), hue);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.at(0).at(0).toInt(), hue);
 
     QMouseEvent again(QEvent::MouseMove, QPointF(x, 11), slider.mapToGlobal(QPointF(x, 11)),
-                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&slider, &again);
     QCOMPARE(changed.count(), 1);
 }

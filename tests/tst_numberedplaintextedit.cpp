@@ -112,12 +112,12 @@ void TestNumberedPlainTextEdit::paintsGutterInFieldBackgroundByFocus()
     QTRY_VERIFY(other->hasFocus());
     QWidget *area = gutter(*editor);
     QTRY_COMPARE(area->grab().toImage().pixelColor(2, area->height() - 2).name(),
-                 QColor(Theme::fieldIdleBg(c)).name());
+        QColor(Theme::fieldIdleBg(c)).name());
 
     editor->setFocus();
     QTRY_VERIFY(editor->hasFocus());
     QTRY_COMPARE(area->grab().toImage().pixelColor(2, area->height() - 2).name(),
-                 QColor(Theme::fieldFocusBg(c)).name());
+        QColor(Theme::fieldFocusBg(c)).name());
 }
 
 void TestNumberedPlainTextEdit::rightAlignsNumbersEightPixelsIn()
@@ -142,9 +142,8 @@ void TestNumberedPlainTextEdit::rightAlignsNumbersEightPixelsIn()
     QVERIFY(rightmostInk >= 0);
     const int limit = editor.lineNumberAreaWidth() - 8;
     QVERIFY2(rightmostInk < limit && rightmostInk >= limit - 3,
-             qPrintable(QStringLiteral("ink ends at %1, gutter text edge %2")
-                            .arg(rightmostInk)
-                            .arg(limit)));
+        qPrintable(
+            QStringLiteral("ink ends at %1, gutter text edge %2").arg(rightmostInk).arg(limit)));
 }
 
 QTEST_MAIN(TestNumberedPlainTextEdit)

@@ -17,9 +17,8 @@ private Q_SLOTS:
 
 static void sendMouse(QWidget *w, QEvent::Type type, const QPointF &pos, Qt::MouseButtons buttons)
 {
-    QMouseEvent event(type, pos, w->mapToGlobal(pos), type == QEvent::MouseMove ? Qt::NoButton
-                                                                                : Qt::LeftButton,
-                      buttons, Qt::NoModifier);
+    QMouseEvent event(type, pos, w->mapToGlobal(pos),
+        type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
     QApplication::sendEvent(w, &event);
 }
 
@@ -89,8 +88,8 @@ void TestSvField::repaintsGradientAfterHueChange()
 
     field.setHue(120);
     const QColor green = field.grab().toImage().pixelColor(probe);
-    QVERIFY2(green.green() > 200 && green.red() < 120 && green.blue() < 120,
-             qPrintable(green.name()));
+    QVERIFY2(
+        green.green() > 200 && green.red() < 120 && green.blue() < 120, qPrintable(green.name()));
 
     // Bottom edge is black whatever the hue, left edge white.
     QVERIFY(field.grab().toImage().pixelColor(126, 148).value() < 20);
