@@ -1,6 +1,10 @@
 #include "hct.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <vector>
 #include <cmath>
 
 namespace Hct {
@@ -19,6 +23,18 @@ void conesFromXyz(const double xyz[3], double out[3])
     out[1] = -0.250268 * xyz[0] + 1.204414 * xyz[1] + 0.045854 * xyz[2];
     out[2] = -0.002079 * xyz[0] + 0.048952 * xyz[1] + 0.953127 * xyz[2];
 }
+
+// Hue-dependent terms of the way back from an appearance, shared by every
+// step of a search at one hue. Evaluated exactly as Cam::toArgb would.
+struct HueTerms
+{
+    double hSin;
+    double hCos;
+    double p1;
+};
+
+HueTerms hueTerms(double hue);
+int toArgbWith(const HueTerms &terms, double j, double chroma);
 
 } // namespace
 
@@ -47,7 +63,9 @@ double linearized(int rgb8)
     return std::pow((x + 0.055) / 1.055, 2.4) * 100.0;
 }
 
-int delinearized(double rgbLin)
+namespace {
+
+int delinearizedByFormula(double rgbLin)
 {
     const double x = rgbLin / 100.0;
     double v;
@@ -59,6 +77,69 @@ int delinearized(double rgbLin)
     // out-of-gamut appearance lands in sRGB.
     const int channel = static_cast<int>(std::round(v * 255.0));
     return std::max(std::min(channel, 255), 0);
+}
+
+// thresholds[k - 1] is the smallest value the formula turns into channel k or
+// more. The formula rises monotonically, so counting the thresholds at or
+// below a value gives exactly its channel, without three powers per colour.
+const std::array<double, 255> &channelThresholds()
+{
+    static const std::array<double, 255> thresholds = [] {
+        std::array<double, 255> t{};
+        for (int k = 1; k <= 255; ++k) {
+            // Bisect over the bit patterns of positive doubles, which sort
+            // like their values, down to adjacent doubles.
+            std::uint64_t lo = std::bit_cast<std::uint64_t>(0.0);
+            std::uint64_t hi = std::bit_cast<std::uint64_t>(100.0);
+            while (hi - lo > 1) {
+                const std::uint64_t mid = lo + (hi - lo) / 2;
+                if (delinearizedByFormula(std::bit_cast<double>(mid)) >= k)
+                    hi = mid;
+                else
+                    lo = mid;
+            }
+            t[k - 1] = std::bit_cast<double>(hi);
+        }
+        return t;
+    }();
+    return thresholds;
+}
+
+// Where to start counting thresholds: buckets of equal width over 0..100,
+// each holding the channel of its lower edge, so a count takes a step or two.
+constexpr int kChannelBuckets = 4096;
+
+const std::array<std::uint8_t, kChannelBuckets> &channelBuckets()
+{
+    static const std::array<std::uint8_t, kChannelBuckets> buckets = [] {
+        const std::array<double, 255> &thresholds = channelThresholds();
+        std::array<std::uint8_t, kChannelBuckets> b{};
+        for (int i = 0; i < kChannelBuckets; ++i) {
+            const double edge = i * (100.0 / kChannelBuckets);
+            b[i] = static_cast<std::uint8_t>(
+                std::upper_bound(thresholds.begin(), thresholds.end(), edge) - thresholds.begin());
+        }
+        return b;
+    }();
+    return buckets;
+}
+
+} // namespace
+
+int delinearized(double rgbLin)
+{
+    const std::array<double, 255> &thresholds = channelThresholds();
+    if (!(rgbLin >= thresholds[0])) // also NaN
+        return 0;
+    if (rgbLin >= thresholds[254])
+        return 255;
+    const int bucket = std::min(static_cast<int>(rgbLin * (kChannelBuckets / 100.0)),
+                                kChannelBuckets - 1);
+    // The bucket's channel never exceeds the value's; count upwards from it.
+    int channel = std::max(channelBuckets()[bucket] - 1, 0);
+    while (channel < 255 && rgbLin >= thresholds[channel])
+        ++channel;
+    return channel;
 }
 
 double lstarFromY(double y)
@@ -100,11 +181,28 @@ int blueOf(int argb)
     return argb & 0xFF;
 }
 
+namespace {
+
+// The solver linearises three channels per step; 256 values cover them all.
+const std::array<double, 256> &linearTable()
+{
+    static const std::array<double, 256> table = [] {
+        std::array<double, 256> t{};
+        for (int i = 0; i < 256; ++i)
+            t[i] = linearized(i);
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
 void xyzFromArgb(int argb, double *out)
 {
-    const double r = linearized(redOf(argb));
-    const double g = linearized(greenOf(argb));
-    const double b = linearized(blueOf(argb));
+    const std::array<double, 256> &linear = linearTable();
+    const double r = linear[redOf(argb)];
+    const double g = linear[greenOf(argb)];
+    const double b = linear[blueOf(argb)];
     out[0] = 0.41233895 * r + 0.35762064 * g + 0.18051042 * b;
     out[1] = 0.2126 * r + 0.7152 * g + 0.0722 * b;
     out[2] = 0.01932141 * r + 0.11916382 * g + 0.95034478 * b;
@@ -181,6 +279,17 @@ const ViewingConditions &ViewingConditions::standard()
     return vc;
 }
 
+namespace {
+
+// (1.64 - 0.29^n)^0.73, which depends only on the viewing conditions.
+double chromaFactor()
+{
+    static const double factor = std::pow(1.64 - std::pow(0.29, ViewingConditions::standard().n), 0.73);
+    return factor;
+}
+
+} // namespace
+
 Cam Cam::fromArgb(int argb)
 {
     const ViewingConditions &vc = ViewingConditions::standard();
@@ -214,7 +323,7 @@ Cam Cam::fromArgb(int argb)
     const double eHue = 0.25 * (std::cos(radians(huePrime) + 2.0) + 3.8);
     const double p1 = eHue * 3846.153846153846 * vc.nc * vc.ncb;
     const double t = p1 * std::sqrt(a * a + b * b) / (u + 0.305);
-    const double alpha = std::pow(t, 0.9) * std::pow(1.64 - std::pow(0.29, vc.n), 0.73);
+    const double alpha = std::pow(t, 0.9) * chromaFactor();
 
     const double chroma = alpha * std::sqrt(j / 100.0);
     const double m = chroma * vc.fLRoot;
@@ -224,18 +333,62 @@ Cam Cam::fromArgb(int argb)
 
 int Cam::toArgb(double j, double chroma, double hue)
 {
+    return toArgbWith(hueTerms(hue), j, chroma);
+}
+
+namespace {
+
+HueTerms hueTerms(double hue)
+{
     const ViewingConditions &vc = ViewingConditions::standard();
-    const double alpha = (chroma == 0.0 || j == 0.0) ? 0.0 : chroma / std::sqrt(j / 100.0);
-    const double t =
-        std::pow(alpha / std::pow(1.64 - std::pow(0.29, vc.n), 0.73), 1.1111111111111112);
     const double hRad = radians(sanitizeDegrees(hue));
     const double eHue = 0.25 * (std::cos(hRad + 2.0) + 3.8);
-    const double ac = vc.aw * std::pow(j / 100.0, 1.0 / vc.c / vc.z);
-    const double p1 = eHue * 3846.153846153846 * vc.nc * vc.ncb;
+    return HueTerms{std::sin(hRad), std::cos(hRad), eHue * 3846.153846153846 * vc.nc * vc.ncb};
+}
+
+// The J search halves 0..100 fourteen times, so every J it tries is exactly
+// 100 m / 16384 for a whole m: the lightness power of those is looked up.
+constexpr int kJSteps = 16384;
+
+double lightnessPower(double j)
+{
+    const ViewingConditions &vc = ViewingConditions::standard();
+    return std::pow(j / 100.0, 1.0 / vc.c / vc.z);
+}
+
+const std::vector<double> &lightnessPowers()
+{
+    static const std::vector<double> powers = [] {
+        std::vector<double> p(kJSteps + 1);
+        for (int m = 0; m <= kJSteps; ++m)
+            p[m] = lightnessPower(100.0 * m / kJSteps);
+        return p;
+    }();
+    return powers;
+}
+
+double lightnessPowerOf(double j)
+{
+    const double scaled = j * (kJSteps / 100.0);
+    if (scaled >= 0.0 && scaled <= kJSteps) {
+        const int m = static_cast<int>(scaled + 0.5);
+        if (100.0 * m / kJSteps == j)
+            return lightnessPowers()[m];
+    }
+    return lightnessPower(j);
+}
+
+int toArgbWith(const HueTerms &terms, double j, double chroma)
+{
+    const ViewingConditions &vc = ViewingConditions::standard();
+    const double alpha = (chroma == 0.0 || j == 0.0) ? 0.0 : chroma / std::sqrt(j / 100.0);
+    const double t = std::pow(alpha / chromaFactor(), 1.1111111111111112);
+    const double ac = vc.aw * lightnessPowerOf(j);
+    const double p1 = terms.p1;
     const double p2 = ac / vc.nbb;
 
-    const double hSin = std::sin(hRad);
-    const double hCos = std::cos(hRad);
+    const double hSin = terms.hSin;
+    const double hCos = terms.hCos;
     const double gamma =
         23.0 * (p2 + 0.305) * t / (23.0 * p1 + 11.0 * t * hCos + 108.0 * t * hSin);
     const double a = gamma * hCos;
@@ -260,6 +413,8 @@ int Cam::toArgb(double j, double chroma, double hue)
     return argbFromXyz(x, y, z);
 }
 
+} // namespace
+
 double Cam::jstar() const
 {
     return 1.7000000000000002 * j / (1.0 + 0.007 * j);
@@ -282,9 +437,12 @@ double Cam::bstar() const
 
 double Cam::distance(const Cam &other) const
 {
+    // The same terms as astar() and bstar(), each logarithm taken once.
+    const double m1 = mstar();
+    const double m2 = other.mstar();
     const double dJ = jstar() - other.jstar();
-    const double dA = astar() - other.astar();
-    const double dB = bstar() - other.bstar();
+    const double dA = m1 * std::cos(radians(hue)) - m2 * std::cos(radians(other.hue));
+    const double dB = m1 * std::sin(radians(hue)) - m2 * std::sin(radians(other.hue));
     return 1.41 * std::pow(std::sqrt(dJ * dJ + dA * dA + dB * dB), 0.63);
 }
 
@@ -299,17 +457,53 @@ bool findCamByJ(double hue, double chroma, double tone, Cam *outCam)
     bool found = false;
     Cam best{};
 
+    // As the J interval narrows, steps keep landing on the same clipped
+    // colour; its L*, appearance and distance are then those of the last step.
+    int lastClipped = 0;
+    bool haveLast = false;
+    double lastLstar = 0.0;
+    bool lastHasCam = false;
+    Cam lastCam{};
+    double lastDE = 0.0;
+
+    // A luminance well outside this band cannot be within kDlMax of the tone
+    // and only decides the direction; its L* is then not needed.
+    const double yBelow = yFromLstar(tone - 0.5);
+    const double yAbove = yFromLstar(tone + 0.5);
+
+    const HueTerms terms = hueTerms(hue);
     while (std::fabs(low - high) > kLightnessSearchEndpoint) {
         const double mid = low + (high - low) / 2.0;
-        const int clipped = Cam::toArgb(mid, chroma, hue);
-        const double clippedLstar = lstarFromArgb(clipped);
+        const int clipped = toArgbWith(terms, mid, chroma);
+        if (!haveLast || clipped != lastClipped) {
+            double xyz[3];
+            xyzFromArgb(clipped, xyz);
+            if (xyz[1] < yBelow) {
+                low = mid;
+                continue;
+            }
+            if (xyz[1] > yAbove) {
+                high = mid;
+                continue;
+            }
+            lastClipped = clipped;
+            haveLast = true;
+            lastLstar = lstarFromY(xyz[1]);
+            lastHasCam = false;
+        }
+        const double clippedLstar = lastLstar;
         const double dL = std::fabs(tone - clippedLstar);
 
         if (dL < kDlMax) {
-            const Cam camClipped = Cam::fromArgb(clipped);
-            const Cam reference{hue, camClipped.chroma, camClipped.j,
-                                camClipped.chroma * ViewingConditions::standard().fLRoot, 0.0};
-            const double dE = camClipped.distance(reference);
+            if (!lastHasCam) {
+                lastCam = Cam::fromArgb(clipped);
+                const Cam reference{hue, lastCam.chroma, lastCam.j,
+                                    lastCam.chroma * ViewingConditions::standard().fLRoot, 0.0};
+                lastDE = lastCam.distance(reference);
+                lastHasCam = true;
+            }
+            const Cam &camClipped = lastCam;
+            const double dE = lastDE;
             if (dE <= kDeMax && dE <= bestdE) {
                 bestdL = dL;
                 bestdE = dE;

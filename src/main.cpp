@@ -1,12 +1,86 @@
+#include "logfile.h"
 #include "mainwindow.h"
+#include "platform/instancelock.h"
+#include "platform/terminationsignals.h"
+#include "singleinstance.h"
+#include "spotlightwindow.h"
+#include "startup.h"
 
 #include <QApplication>
+#include <QDebug>
+#include <QLocalServer>
+
+namespace {
+
+void runContrastAudits()
+{
+    qDebug() << "Audit kontras belum tersedia.";
+}
+
+void runColorAudit(const QString &path)
+{
+    qDebug() << "Audit warna belum tersedia:" << path;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    qInstallMessageHandler(fileMessageHandler);
+    // Set before the application object exists, so even the toolkit's first
+    // messages land in the Ulvana data folder.
+    QCoreApplication::setApplicationName(QStringLiteral("Ulvana"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Ulvana"));
+
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    MainWindow window;
-    window.show();
+
+    const Startup::AuditRequest audit
+        = Startup::auditRequest(QCoreApplication::arguments(), QCoreApplication::applicationDirPath());
+    if (audit.audit == Startup::Audit::Contrast) {
+        runContrastAudits();
+        return 0;
+    }
+    if (audit.audit == Startup::Audit::Color) {
+        runColorAudit(audit.path);
+        return 0;
+    }
+
+    const QString key = SingleInstance::instanceKey(QCoreApplication::applicationDirPath());
+    const QString serverPath = SingleInstance::serverPath(key);
+    InstanceLock lock(SingleInstance::mutexName(key));
+    if (!lock.tryAcquire()) {
+        SingleInstance::wakeRunningInstance(serverPath);
+        return 0;
+    }
+
+    QLocalServer server;
+    QLocalServer::removeServer(serverPath);
+    server.setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server.listen(serverPath))
+        qWarning() << "Gagal membuat IPC server:" << server.errorString()
+                   << "- fitur 'bangunkan window' dari instance kedua tidak akan berfungsi untuk sesi ini.";
+
+    Startup::registerInterfaceFont();
+    app.setStyleSheet(Startup::scrollBarStyleSheet());
+
+    MainWindow mainWindow;
+    SpotlightWindow spotlight(mainWindow.model());
+    mainWindow.setSpotlightHotkeyController(spotlight.hotkeyController());
+
+    QObject::connect(&mainWindow, &MainWindow::becameVisible, &spotlight,
+                     &SpotlightWindow::hideForOtherWindow);
+    QObject::connect(&spotlight, &SpotlightWindow::becameVisible, &mainWindow,
+                     &MainWindow::hideForOtherWindow);
+    QObject::connect(&spotlight, &SpotlightWindow::appearanceChanged, &mainWindow,
+                     &MainWindow::rebuildUIPreservingFocus);
+    QObject::connect(&server, &QLocalServer::newConnection, &mainWindow,
+                     [&server, &mainWindow] { SingleInstance::handleWakeUp(&server, &mainWindow); });
+
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &mainWindow,
+                     &MainWindow::quitApplication);
+
+    mainWindow.show();
     return app.exec();
 }

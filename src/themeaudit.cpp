@@ -1,3 +1,5 @@
+#include "themeaudit.h"
+
 #include "theme.h"
 
 #include <QDebug>
@@ -79,6 +81,15 @@ private:
 };
 
 } // namespace
+
+QString ThemeAudit::verdict(double ratio)
+{
+    if (ratio >= TextContrast)
+        return QStringLiteral("OK   ");
+    if (ratio >= ThinContrast)
+        return QStringLiteral("tipis");
+    return QStringLiteral("GAGAL");
+}
 
 const Theme::Sample *Theme::auditSamples(int *count)
 {
@@ -165,13 +176,7 @@ void Theme::auditContrast()
         QString bgB;
         QString fg;
     };
-    const auto verdict = [](double r) {
-        if (r >= TextContrast)
-            return QStringLiteral("OK   ");
-        if (r >= ThinContrast)
-            return QStringLiteral("tipis");
-        return QStringLiteral("GAGAL");
-    };
+    using ThemeAudit::verdict;
 
     int count = 0;
     const Sample *samples = auditSamples(&count);

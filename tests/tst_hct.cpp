@@ -16,6 +16,7 @@ private Q_SLOTS:
     void solveFallsBackToGrey_data();
     void solveFallsBackToGrey();
     void ignoresAlphaOfArguments();
+    void delinearizedMatchesTransferCurve();
 };
 
 void TestHct::matchesPublishedCam16_data()
@@ -161,6 +162,34 @@ void TestHct::ignoresAlphaOfArguments()
     QCOMPARE(a.j, b.j);
     QCOMPARE(Hct::lstarFromArgb(opaque), Hct::lstarFromArgb(translucent));
     QCOMPARE(uint(Hct::solve(200, 30, 60)) >> 24, 0xFFu);
+}
+
+void TestHct::delinearizedMatchesTransferCurve()
+{
+    // The sRGB curve written out plainly; the channel lookup must agree with
+    // it everywhere, also right at the edges between two channels.
+    const auto curve = [](double rgbLin) {
+        const double x = rgbLin / 100.0;
+        const double v = x <= 0.0031308 ? 12.92 * x : 1.055 * std::pow(x, 1.0 / 2.4) - 0.055;
+        return std::clamp(int(std::round(v * 255.0)), 0, 255);
+    };
+    int mismatches = 0;
+    for (int i = -1000; i <= 1100000; ++i) {
+        const double rgbLin = i / 10000.0;
+        mismatches += Hct::delinearized(rgbLin) != curve(rgbLin);
+    }
+    for (int channel = 0; channel < 255; ++channel) {
+        // Where the curve reaches channel + 0.5.
+        const double v = (channel + 0.5) / 255.0;
+        const double edge = (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4)) * 100;
+        double x = edge;
+        for (int step = 0; step < 8; ++step)
+            x = std::nextafter(x, 0.0);
+        for (int step = 0; step < 16; ++step, x = std::nextafter(x, 200.0))
+            mismatches += Hct::delinearized(x) != curve(x);
+    }
+    QCOMPARE(mismatches, 0);
+    QCOMPARE(Hct::delinearized(std::nan("")), 0);
 }
 
 QTEST_GUILESS_MAIN(TestHct)

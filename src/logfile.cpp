@@ -1,0 +1,59 @@
+#include "logfile.h"
+
+#include "appdatafolder.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QMutex>
+
+#include <cstdlib>
+
+namespace LogFile {
+
+const char *levelWord(QtMsgType type)
+{
+    switch (type) {
+    case QtDebugMsg:
+        return "DEBUG";
+    case QtInfoMsg:
+        return "INFO";
+    case QtWarningMsg:
+        return "WARN";
+    case QtCriticalMsg:
+        return "CRITICAL";
+    case QtFatalMsg:
+        return "FATAL";
+    }
+    return "DEBUG";
+}
+
+QString formatLine(QtMsgType type, const QString &msg, const QDateTime &stamp)
+{
+    return stamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QStringLiteral(" [")
+        + QLatin1String(levelWord(type)) + QStringLiteral("] ") + msg;
+}
+
+} // namespace LogFile
+
+void fileMessageHandler(QtMsgType type, const QMessageLogContext &, const QString &msg)
+{
+    // Worker threads log too, and messages can arrive during static
+    // destruction: the mutex is trivially destructible and the file is
+    // never deleted.
+    static QBasicMutex mutex;
+    static QFile *file = new QFile;
+
+    const QMutexLocker locker(&mutex);
+    if (!file->isOpen()) {
+        file->setFileName(AppDataFolder::filePath(QStringLiteral("debug.log")));
+        file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+    }
+    if (file->isOpen()) {
+        const QByteArray line
+            = LogFile::formatLine(type, msg, QDateTime::currentDateTime()).toUtf8() + '\n';
+        file->write(line);
+        file->flush();
+    }
+    if (type == QtFatalMsg)
+        std::abort();
+}

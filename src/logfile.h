@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QtGlobal>
+
+class QDateTime;
+class QMessageLogContext;
+class QString;
+
+// The process-wide message handler: one line per message in debug.log of
+// the application data folder, appended across runs and instances.
+void fileMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &msg);
+
+namespace LogFile {
+
+// The level word written for a message type.
+const char *levelWord(QtMsgType type);
+
+// The whole line written for a message at `stamp`, without the line end.
+QString formatLine(QtMsgType type, const QString &msg, const QDateTime &stamp);
+
+} // namespace LogFile

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "hotkeybackend.h"
+
+#include <QHash>
+#include <QList>
+
+// Hotkeys as passive key grabs on the root window, made through the
+// toolkit's own X connection so the key events arrive in its event loop.
+class X11HotkeyBackend : public HotkeyBackend
+{
+public:
+    bool isAvailable() const override;
+    bool registerHotkey(int id, unsigned int modifiers, unsigned int vk) override;
+    bool unregisterHotkey(int id) override;
+    int hotkeyIdOf(const QByteArray &eventType, void *message) override;
+
+private:
+    struct Grab
+    {
+        unsigned int modifiers = 0; // Windows bits, without the no-repeat flag
+        unsigned int vk = 0;
+        bool noRepeat = false;
+        quint32 root = 0;
+        quint16 xModifiers = 0;
+        quint16 numLockMask = 0;
+        QList<quint8> keycodes;
+        QList<quint16> lockMasks;
+        bool held = false;
+        quint32 releaseTime = 0;
+    };
+
+    struct EventKey
+    {
+        quint8 type = 0;
+        quint16 sequence = 0;
+        quint32 time = 0;
+        quint8 keycode = 0;
+        quint16 state = 0;
+        bool operator==(const EventKey &) const = default;
+    };
+
+    int classify(const EventKey &key, quint32 window);
+
+    QHash<int, Grab> m_grabs;
+    EventKey m_lastEvent;
+    int m_lastResult = 0;
+    bool m_hasLastEvent = false;
+};

@@ -1,0 +1,208 @@
+// needs: xserver
+#include "globalhotkeycontroller.h"
+#include "platform/hotkeybackend.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <cstdlib>
+
+using H = HotkeyManager;
+
+namespace {
+const QString kTaken = QStringLiteral("Kombinasi sudah dipakai aplikasi lain.");
+
+bool xdotool(const QStringList &arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// Another X client, holding grabs of its own.
+class OtherClient
+{
+public:
+    OtherClient()
+        : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    }
+    ~OtherClient() { xcb_disconnect(m_connection); }
+
+    xcb_keycode_t keycode(xcb_keysym_t keysym)
+    {
+        xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(m_connection);
+        xcb_keycode_t *codes = xcb_key_symbols_get_keycode(symbols, keysym);
+        const xcb_keycode_t code = codes ? codes[0] : 0;
+        std::free(codes);
+        xcb_key_symbols_free(symbols);
+        return code;
+    }
+    quint16 lockedModifiers()
+    {
+        xcb_query_pointer_reply_t *reply = xcb_query_pointer_reply(
+            m_connection, xcb_query_pointer(m_connection, m_root), nullptr);
+        const quint16 mask = reply ? reply->mask & (XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2) : 0;
+        std::free(reply);
+        return mask;
+    }
+    bool grab(xcb_keycode_t code, quint16 modifiers)
+    {
+        xcb_generic_error_t *error = xcb_request_check(m_connection,
+            xcb_grab_key_checked(m_connection, 0, m_root, modifiers, code, XCB_GRAB_MODE_ASYNC,
+                XCB_GRAB_MODE_ASYNC));
+        std::free(error);
+        return !error;
+    }
+
+private:
+    xcb_connection_t *m_connection;
+    xcb_window_t m_root;
+};
+
+const quint16 kCtrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+} // namespace
+
+class TestX11HotkeyBackend : public QObject
+{
+    Q_OBJECT
+
+private:
+    QWidget m_window;
+    H::Slot m_slot;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(HotkeyBackend::instance()->isAvailable());
+        QVERIFY(m_window.winId() != 0);
+    }
+    void init()
+    {
+        QFile::remove(H::settingsFilePath());
+        m_slot = {"Ctrl+Alt+Space", 0, 0, "Hotkey/Combo", "Ctrl+Alt+Space"};
+    }
+    // The server is shared with the other tests: no lock stays on.
+    void cleanup()
+    {
+        OtherClient client;
+        const quint16 locked = client.lockedModifiers();
+        if (locked & XCB_MOD_MASK_LOCK)
+            xdotool({"key", "Caps_Lock"});
+        if (locked & XCB_MOD_MASK_2)
+            xdotool({"key", "Num_Lock"});
+        QCOMPARE(client.lockedModifiers(), quint16(0));
+    }
+
+    void firesOncePerPressAlsoWithLocksOn()
+    {
+        GlobalHotkeyController controller(m_window.winId(), 1, &m_slot);
+        QSignalSpy spy(&controller, &GlobalHotkeyController::hotkeyTriggered);
+        QVERIFY(controller.applyHotkey("Ctrl+Alt+K"));
+
+        QVERIFY(xdotool({"key", "ctrl+alt+k"}));
+        QTRY_COMPARE(spy.count(), 1);
+        QVERIFY(xdotool({"key", "ctrl+alt+k"}));
+        QTRY_COMPARE(spy.count(), 2);
+
+        int expected = 2;
+        for (const char *lock : {"Num_Lock", "Caps_Lock"}) {
+            QVERIFY(xdotool({"key", lock}));
+            QVERIFY(xdotool({"key", "ctrl+alt+k"}));
+            ++expected;
+            QTRY_COMPARE(spy.count(), expected);
+            QVERIFY(xdotool({"key", lock}));
+        }
+    }
+
+    void heldKeyRepeatsOnlyWithoutNoRepeat_data()
+    {
+        QTest::addColumn<unsigned int>("flags");
+        QTest::addColumn<bool>("repeats");
+        QTest::newRow("no-repeat") << H::MOD_NOREPEAT << false;
+        QTest::newRow("repeating") << 0u << true;
+    }
+    void heldKeyRepeatsOnlyWithoutNoRepeat()
+    {
+        QFETCH(unsigned int, flags);
+        QFETCH(bool, repeats);
+        GlobalHotkeyController controller(m_window.winId(), 1, &m_slot);
+        QSignalSpy spy(&controller, &GlobalHotkeyController::hotkeyTriggered);
+        QVERIFY(
+            HotkeyBackend::instance()->registerHotkey(1, H::MOD_CONTROL | H::MOD_ALT | flags, 'K'));
+
+        // Longer than the server's auto-repeat delay.
+        QVERIFY(xdotool({"keydown", "ctrl+alt+k"}));
+        QTest::qWait(900);
+        QVERIFY(xdotool({"keyup", "ctrl+alt+k"}));
+        QTRY_VERIFY(spy.count() >= 1);
+        QTest::qWait(100);
+        QCOMPARE(spy.count() > 1, repeats);
+
+        // Released and pressed again: a new press.
+        const int before = spy.count();
+        QVERIFY(xdotool({"key", "ctrl+alt+k"}));
+        QTRY_COMPARE(spy.count(), before + 1);
+    }
+
+    void refusesCombinationAnotherClientHolds()
+    {
+        OtherClient other;
+        const xcb_keycode_t l = other.keycode(XK_l);
+        QVERIFY(l != 0);
+        // Only the Caps Lock variant is taken: the grabs made before it
+        // must be undone.
+        QVERIFY(other.grab(l, kCtrlAlt | XCB_MOD_MASK_LOCK));
+
+        const H::ValidationResult result
+            = H::validate("Ctrl+Alt+L", m_window.winId(), true, nullptr);
+        QCOMPARE(result.valid, false);
+        QCOMPARE(result.message, kTaken);
+        GlobalHotkeyController controller(m_window.winId(), 1, &m_slot);
+        QVERIFY(!controller.applyHotkey("Ctrl+Alt+L"));
+        QVERIFY(!HotkeyBackend::instance()->registerHotkey(1, H::MOD_CONTROL | H::MOD_ALT, 'L'));
+        QVERIFY(other.grab(l, kCtrlAlt));
+    }
+
+    void refusesSecondIdentifierOnHeldCombination()
+    {
+        GlobalHotkeyController first(m_window.winId(), 1, &m_slot);
+        QSignalSpy spy(&first, &GlobalHotkeyController::hotkeyTriggered);
+        QVERIFY(first.applyHotkey("Ctrl+Alt+K"));
+
+        QVERIFY(!HotkeyBackend::instance()->registerHotkey(2, H::MOD_CONTROL | H::MOD_ALT, 'K'));
+        QCOMPARE(H::validate("ctrl+alt+k", m_window.winId(), true, nullptr).message, kTaken);
+        QVERIFY(!HotkeyBackend::instance()->unregisterHotkey(2));
+
+        QVERIFY(xdotool({"key", "ctrl+alt+k"}));
+        QTRY_COMPARE(spy.count(), 1);
+    }
+
+    void leavesOtherIdentifiersEventsAlone()
+    {
+        H::Slot spotlight = m_slot;
+        // The filter installed last is asked first: the first controller
+        // sees the second one's key before it.
+        GlobalHotkeyController second(m_window.winId(), 2, &spotlight);
+        GlobalHotkeyController first(m_window.winId(), 1, &m_slot);
+        QSignalSpy firstSpy(&first, &GlobalHotkeyController::hotkeyTriggered);
+        QSignalSpy secondSpy(&second, &GlobalHotkeyController::hotkeyTriggered);
+        QVERIFY(first.applyHotkey("Ctrl+Alt+K"));
+        QVERIFY(second.applyHotkey("Ctrl+Alt+J"));
+
+        QVERIFY(xdotool({"key", "ctrl+alt+j"}));
+        QTRY_COMPARE(secondSpy.count(), 1);
+        QVERIFY(xdotool({"key", "ctrl+alt+k"}));
+        QTRY_COMPARE(firstSpy.count(), 1);
+        QCOMPARE(secondSpy.count(), 1);
+    }
+};
+
+QTEST_MAIN(TestX11HotkeyBackend)
+#include "tst_x11hotkeybackend.moc"
