@@ -18,12 +18,12 @@ void style(QMenu &menu, const ColorTokens &c)
     menu.installEventFilter(new BackKeyFilter(&menu));
 }
 
-QAction *addRow(QMenu &menu, uint glyph, const QString &text, const ColorTokens &c, bool reserveCheck,
-                std::function<bool()> checkedProbe)
+QAction *addRow(QMenu &menu, uint glyph, const QString &text, const ColorTokens &c,
+    bool reserveCheck, std::function<bool()> checkedProbe)
 {
     auto *action = new QWidgetAction(&menu);
-    auto *row = new ActionsMenuRow(&menu, action, glyph, text, c, reserveCheck, std::move(checkedProbe),
-                                   nullptr);
+    auto *row = new ActionsMenuRow(
+        &menu, action, glyph, text, c, reserveCheck, std::move(checkedProbe), nullptr);
     action->setDefaultWidget(row);
     menu.addAction(action);
     // The selection background follows the active action, by mouse or keys.
@@ -32,7 +32,7 @@ QAction *addRow(QMenu &menu, uint glyph, const QString &text, const ColorTokens 
 }
 
 QAction *addCheckRow(QMenu &menu, std::function<bool()> isChecked, uint glyph, const QString &text,
-                     const ColorTokens &c)
+    const ColorTokens &c)
 {
     return addRow(menu, glyph, text, c, true, std::move(isChecked));
 }
@@ -51,7 +51,8 @@ QAction *addDone(QMenu &menu, const ColorTokens &c, bool reserveCheck)
 QAction *addCancel(QMenu &menu, const ColorTokens &c, bool reserveCheck)
 {
     menu.addSeparator();
-    return addRow(menu, CancelGlyph, Tr::t(QStringLiteral("dialog.btn_cancel")), c, reserveCheck, {});
+    return addRow(
+        menu, CancelGlyph, Tr::t(QStringLiteral("dialog.btn_cancel")), c, reserveCheck, {});
 }
 
 QPoint anchorBelow(QWidget *btn, QMenu &menu)

@@ -25,10 +25,10 @@ void style(QMenu &menu, const ColorTokens &c);
 
 // With a probe the row shows a check mark asked from it at every paint;
 // with `reserveCheck` alone it keeps the column empty for alignment.
-QAction *addRow(QMenu &menu, uint glyph, const QString &text, const ColorTokens &c, bool reserveCheck,
-                std::function<bool()> checkedProbe);
+QAction *addRow(QMenu &menu, uint glyph, const QString &text, const ColorTokens &c,
+    bool reserveCheck, std::function<bool()> checkedProbe);
 QAction *addCheckRow(QMenu &menu, std::function<bool()> isChecked, uint glyph, const QString &text,
-                     const ColorTokens &c);
+    const ColorTokens &c);
 QAction *addPlainRow(QMenu &menu, const QString &text, const ColorTokens &c);
 QAction *addDone(QMenu &menu, const ColorTokens &c, bool reserveCheck);
 QAction *addCancel(QMenu &menu, const ColorTokens &c, bool reserveCheck);

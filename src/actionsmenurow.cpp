@@ -9,8 +9,7 @@
 #include <QPainter>
 
 ActionsMenuRow::ActionsMenuRow(QMenu *menu, QAction *action, uint glyph, const QString &text,
-                               const ColorTokens &c, bool reserveCheck,
-                               std::function<bool()> checkedProbe, QWidget *parent)
+    const ColorTokens &c, bool reserveCheck, std::function<bool()> checkedProbe, QWidget *parent)
     : QWidget(parent)
     , m_menu(menu)
     , m_action(action)
@@ -56,8 +55,8 @@ void ActionsMenuRow::paintEvent(QPaintEvent *)
 
     if (m_reserveCheck) {
         const bool checked = m_checkedProbe ? m_checkedProbe() : false;
-        CheckCircle::draw(&p, QPointF(PadH + CheckBox / 2.0, midY), checked, selected ? m_selFg : m_dimFg,
-                          m_onBg, m_onFg);
+        CheckCircle::draw(&p, QPointF(PadH + CheckBox / 2.0, midY), checked,
+            selected ? m_selFg : m_dimFg, m_onBg, m_onFg);
     }
     if (hasIcon()) {
         QFont glyphFont(IconHelper::regularFontFamily);
@@ -66,10 +65,11 @@ void ActionsMenuRow::paintEvent(QPaintEvent *)
         p.setFont(glyphFont);
         p.setPen(fg);
         IconHelper::drawGlyphCentered(&p, QPointF(checkLead() + PadH + IconBox / 2.0, midY),
-                                      QString(QChar(char16_t(m_glyph))));
+            QString(QChar(char16_t(m_glyph))));
     }
     const int textX = checkLead() + PadH + iconLead();
     p.setFont(font());
     p.setPen(fg);
-    p.drawText(QRect(textX, 0, width() - textX - PadH, height()), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+    p.drawText(QRect(textX, 0, width() - textX - PadH, height()), Qt::AlignLeft | Qt::AlignVCenter,
+        m_text);
 }

@@ -26,8 +26,9 @@ public:
     static constexpr int Radius = 10;
     static constexpr int FontPx = 14;
 
-    ActionsMenuRow(QMenu *menu, QAction *action, uint glyph, const QString &text, const ColorTokens &c,
-                   bool reserveCheck, std::function<bool()> checkedProbe, QWidget *parent);
+    ActionsMenuRow(QMenu *menu, QAction *action, uint glyph, const QString &text,
+        const ColorTokens &c, bool reserveCheck, std::function<bool()> checkedProbe,
+        QWidget *parent);
 
     QSize sizeHint() const override;
 

@@ -13,7 +13,8 @@ BackKeyFilter::BackKeyFilter(QMenu *menu)
 
 bool BackKeyFilter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Backspace) {
+    if (event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Backspace) {
         m_menu->close();
         return true;
     }

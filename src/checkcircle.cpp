@@ -10,8 +10,8 @@
 
 namespace CheckCircle {
 
-void draw(QPainter *p, const QPointF &center, bool checked, const QColor &ringFg, const QColor &onBg,
-          const QColor &onFg)
+void draw(QPainter *p, const QPointF &center, bool checked, const QColor &ringFg,
+    const QColor &onBg, const QColor &onFg)
 {
     if (!p)
         return;

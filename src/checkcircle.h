@@ -19,7 +19,7 @@ constexpr unsigned CheckGlyph = 0xE5CA;
 // Checked: a disc in `onBg` with the check glyph in `onFg`. Unchecked: a
 // ring in `ringFg`. Leaves the painter's pen and font as set and its brush
 // empty; antialiasing is the caller's.
-void draw(QPainter *p, const QPointF &center, bool checked, const QColor &ringFg, const QColor &onBg,
-          const QColor &onFg);
+void draw(QPainter *p, const QPointF &center, bool checked, const QColor &ringFg,
+    const QColor &onBg, const QColor &onFg);
 
 } // namespace CheckCircle

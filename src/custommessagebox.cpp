@@ -39,7 +39,7 @@ QLabel *plainLabel(const QString &text, QWidget *parent)
 } // namespace
 
 CustomMessageBox::CustomMessageBox(QWidget *parent, const QString &title, const QString &text,
-                                   int buttons, int defaultButton, Severity severity)
+    int buttons, int defaultButton, Severity severity)
     : QDialog(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -56,8 +56,9 @@ CustomMessageBox::CustomMessageBox(QWidget *parent, const QString &title, const 
 
     QLabel *titleLabel = plainLabel(title, frame);
     titleLabel->setObjectName(QStringLiteral("messageTitle"));
-    titleLabel->setStyleSheet(QStringLiteral("color: %1; font-size: %2; font-weight: bold; border: none;")
-                                  .arg(titleColor(c, severity), FontTokens::SizeLg));
+    titleLabel->setStyleSheet(
+        QStringLiteral("color: %1; font-size: %2; font-weight: bold; border: none;")
+            .arg(titleColor(c, severity), FontTokens::SizeLg));
     m_mainLayout->addWidget(titleLabel);
 
     QLabel *textLabel = plainLabel(text, frame);
@@ -71,7 +72,8 @@ CustomMessageBox::CustomMessageBox(QWidget *parent, const QString &title, const 
     m_btnLayout->setContentsMargins(0, ButtonRowTop, 0, 0);
     m_btnLayout->addStretch();
 
-    static const struct {
+    static const struct
+    {
         StandardButton flag;
         const char *key;
     } standard[] = {
@@ -122,16 +124,15 @@ int CustomMessageBox::critical(QWidget *parent, const QString &title, const QStr
     return showMessage(parent, title, text, Critical);
 }
 
-int CustomMessageBox::showMessage(QWidget *parent, const QString &title, const QString &text,
-                                  Severity severity)
+int CustomMessageBox::showMessage(
+    QWidget *parent, const QString &title, const QString &text, Severity severity)
 {
     CustomMessageBox box(parent, title, text, Ok, Ok, severity);
     return box.exec();
 }
 
 int CustomMessageBox::customQuestion(QWidget *parent, const QString &title, const QString &text,
-                                     const QStringList &btns, int defaultIdx,
-                                     const QList<int> &destructiveIndices)
+    const QStringList &btns, int defaultIdx, const QList<int> &destructiveIndices)
 {
     CustomMessageBox box(parent, title, text, NoButton, NoButton, Info);
     for (QPushButton *old : std::as_const(box.m_buttons))

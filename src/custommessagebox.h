@@ -18,21 +18,20 @@ public:
     enum Severity { Info = 0, Warning = 1, Critical = 2 };
 
     CustomMessageBox(QWidget *parent, const QString &title, const QString &text, int buttons,
-                     int defaultButton, Severity severity);
+        int defaultButton, Severity severity);
 
     // One OK button; 1 when OK was chosen, 0 when the box was dismissed.
     static int information(QWidget *parent, const QString &title, const QString &text);
     static int warning(QWidget *parent, const QString &title, const QString &text);
     static int critical(QWidget *parent, const QString &title, const QString &text);
-    static int showMessage(QWidget *parent, const QString &title, const QString &text,
-                           Severity severity);
+    static int showMessage(
+        QWidget *parent, const QString &title, const QString &text, Severity severity);
 
     // One button per label, in order. Returns the index of the chosen
     // button, or -1 when the box was left without a choice. Callers put the
     // confirming action at index 0 and treat only 0 as confirmation.
     static int customQuestion(QWidget *parent, const QString &title, const QString &text,
-                              const QStringList &btns, int defaultIdx,
-                              const QList<int> &destructiveIndices);
+        const QStringList &btns, int defaultIdx, const QList<int> &destructiveIndices);
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;

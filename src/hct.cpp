@@ -1,11 +1,12 @@
 #include "hct.h"
+#include "hctinternal.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <vector>
-#include <cmath>
 
 namespace Hct {
 
@@ -23,18 +24,6 @@ void conesFromXyz(const double xyz[3], double out[3])
     out[1] = -0.250268 * xyz[0] + 1.204414 * xyz[1] + 0.045854 * xyz[2];
     out[2] = -0.002079 * xyz[0] + 0.048952 * xyz[1] + 0.953127 * xyz[2];
 }
-
-// Hue-dependent terms of the way back from an appearance, shared by every
-// step of a search at one hue. Evaluated exactly as Cam::toArgb would.
-struct HueTerms
-{
-    double hSin;
-    double hCos;
-    double p1;
-};
-
-HueTerms hueTerms(double hue);
-int toArgbWith(const HueTerms &terms, double j, double chroma);
 
 } // namespace
 
@@ -85,7 +74,7 @@ int delinearizedByFormula(double rgbLin)
 const std::array<double, 255> &channelThresholds()
 {
     static const std::array<double, 255> thresholds = [] {
-        std::array<double, 255> t{};
+        std::array<double, 255> t {};
         for (int k = 1; k <= 255; ++k) {
             // Bisect over the bit patterns of positive doubles, which sort
             // like their values, down to adjacent doubles.
@@ -113,7 +102,7 @@ const std::array<std::uint8_t, kChannelBuckets> &channelBuckets()
 {
     static const std::array<std::uint8_t, kChannelBuckets> buckets = [] {
         const std::array<double, 255> &thresholds = channelThresholds();
-        std::array<std::uint8_t, kChannelBuckets> b{};
+        std::array<std::uint8_t, kChannelBuckets> b {};
         for (int i = 0; i < kChannelBuckets; ++i) {
             const double edge = i * (100.0 / kChannelBuckets);
             b[i] = static_cast<std::uint8_t>(
@@ -133,8 +122,8 @@ int delinearized(double rgbLin)
         return 0;
     if (rgbLin >= thresholds[254])
         return 255;
-    const int bucket = std::min(static_cast<int>(rgbLin * (kChannelBuckets / 100.0)),
-                                kChannelBuckets - 1);
+    const int bucket
+        = std::min(static_cast<int>(rgbLin * (kChannelBuckets / 100.0)), kChannelBuckets - 1);
     // The bucket's channel never exceeds the value's; count upwards from it.
     int channel = std::max(channelBuckets()[bucket] - 1, 0);
     while (channel < 255 && rgbLin >= thresholds[channel])
@@ -161,8 +150,8 @@ double yFromLstar(double lstar)
 
 int argbFromRgb(int r, int g, int b)
 {
-    const unsigned v = 0xFF000000u | (unsigned(r & 0xFF) << 16) | (unsigned(g & 0xFF) << 8)
-        | unsigned(b & 0xFF);
+    const unsigned v
+        = 0xFF000000u | (unsigned(r & 0xFF) << 16) | (unsigned(g & 0xFF) << 8) | unsigned(b & 0xFF);
     return static_cast<int>(v);
 }
 
@@ -187,7 +176,7 @@ namespace {
 const std::array<double, 256> &linearTable()
 {
     static const std::array<double, 256> table = [] {
-        std::array<double, 256> t{};
+        std::array<double, 256> t {};
         for (int i = 0; i < 256; ++i)
             t[i] = linearized(i);
         return t;
@@ -242,7 +231,7 @@ ViewingConditions ViewingConditions::make()
     double d = 1.0 - (1.0 / 3.6) * std::exp((-adaptingLuminance - 42.0) / 92.0);
     d = std::max(0.0, std::min(1.0, d));
 
-    ViewingConditions vc{};
+    ViewingConditions vc {};
     for (int i = 0; i < 3; ++i)
         vc.rgbD[i] = d * whiteInverse[i] + 1.0 - d;
 
@@ -284,7 +273,8 @@ namespace {
 // (1.64 - 0.29^n)^0.73, which depends only on the viewing conditions.
 double chromaFactor()
 {
-    static const double factor = std::pow(1.64 - std::pow(0.29, ViewingConditions::standard().n), 0.73);
+    static const double factor
+        = std::pow(1.64 - std::pow(0.29, ViewingConditions::standard().n), 0.73);
     return factor;
 }
 
@@ -328,23 +318,27 @@ Cam Cam::fromArgb(int argb)
     const double chroma = alpha * std::sqrt(j / 100.0);
     const double m = chroma * vc.fLRoot;
     const double s = 50.0 * std::sqrt(alpha * vc.c / (vc.aw + 4.0));
-    return Cam{hue, chroma, j, m, s};
+    return Cam {hue, chroma, j, m, s};
 }
 
 int Cam::toArgb(double j, double chroma, double hue)
 {
-    return toArgbWith(hueTerms(hue), j, chroma);
+    return internal::toArgbWith(internal::hueTerms(hue), j, chroma);
 }
 
-namespace {
+namespace internal {
 
 HueTerms hueTerms(double hue)
 {
     const ViewingConditions &vc = ViewingConditions::standard();
     const double hRad = radians(sanitizeDegrees(hue));
     const double eHue = 0.25 * (std::cos(hRad + 2.0) + 3.8);
-    return HueTerms{std::sin(hRad), std::cos(hRad), eHue * 3846.153846153846 * vc.nc * vc.ncb};
+    return HueTerms {std::sin(hRad), std::cos(hRad), eHue * 3846.153846153846 * vc.nc * vc.ncb};
 }
+
+} // namespace internal
+
+namespace {
 
 // The J search halves 0..100 fourteen times, so every J it tries is exactly
 // 100 m / 16384 for a whole m: the lightness power of those is looked up.
@@ -378,6 +372,10 @@ double lightnessPowerOf(double j)
     return lightnessPower(j);
 }
 
+} // namespace
+
+namespace internal {
+
 int toArgbWith(const HueTerms &terms, double j, double chroma)
 {
     const ViewingConditions &vc = ViewingConditions::standard();
@@ -389,8 +387,7 @@ int toArgbWith(const HueTerms &terms, double j, double chroma)
 
     const double hSin = terms.hSin;
     const double hCos = terms.hCos;
-    const double gamma =
-        23.0 * (p2 + 0.305) * t / (23.0 * p1 + 11.0 * t * hCos + 108.0 * t * hSin);
+    const double gamma = 23.0 * (p2 + 0.305) * t / (23.0 * p1 + 11.0 * t * hCos + 108.0 * t * hSin);
     const double a = gamma * hCos;
     const double b = gamma * hSin;
 
@@ -413,7 +410,7 @@ int toArgbWith(const HueTerms &terms, double j, double chroma)
     return argbFromXyz(x, y, z);
 }
 
-} // namespace
+} // namespace internal
 
 double Cam::jstar() const
 {
@@ -446,131 +443,10 @@ double Cam::distance(const Cam &other) const
     return 1.41 * std::pow(std::sqrt(dJ * dJ + dA * dA + dB * dB), 0.63);
 }
 
-namespace detail {
-
-bool findCamByJ(double hue, double chroma, double tone, Cam *outCam)
-{
-    double low = 0.0;
-    double high = 100.0;
-    double bestdL = 1000.0;
-    double bestdE = 1000.0;
-    bool found = false;
-    Cam best{};
-
-    // As the J interval narrows, steps keep landing on the same clipped
-    // colour; its L*, appearance and distance are then those of the last step.
-    int lastClipped = 0;
-    bool haveLast = false;
-    double lastLstar = 0.0;
-    bool lastHasCam = false;
-    Cam lastCam{};
-    double lastDE = 0.0;
-
-    // A luminance well outside this band cannot be within kDlMax of the tone
-    // and only decides the direction; its L* is then not needed.
-    const double yBelow = yFromLstar(tone - 0.5);
-    const double yAbove = yFromLstar(tone + 0.5);
-
-    const HueTerms terms = hueTerms(hue);
-    while (std::fabs(low - high) > kLightnessSearchEndpoint) {
-        const double mid = low + (high - low) / 2.0;
-        const int clipped = toArgbWith(terms, mid, chroma);
-        if (!haveLast || clipped != lastClipped) {
-            double xyz[3];
-            xyzFromArgb(clipped, xyz);
-            if (xyz[1] < yBelow) {
-                low = mid;
-                continue;
-            }
-            if (xyz[1] > yAbove) {
-                high = mid;
-                continue;
-            }
-            lastClipped = clipped;
-            haveLast = true;
-            lastLstar = lstarFromY(xyz[1]);
-            lastHasCam = false;
-        }
-        const double clippedLstar = lastLstar;
-        const double dL = std::fabs(tone - clippedLstar);
-
-        if (dL < kDlMax) {
-            if (!lastHasCam) {
-                lastCam = Cam::fromArgb(clipped);
-                const Cam reference{hue, lastCam.chroma, lastCam.j,
-                                    lastCam.chroma * ViewingConditions::standard().fLRoot, 0.0};
-                lastDE = lastCam.distance(reference);
-                lastHasCam = true;
-            }
-            const Cam &camClipped = lastCam;
-            const double dE = lastDE;
-            if (dE <= kDeMax && dE <= bestdE) {
-                bestdL = dL;
-                bestdE = dE;
-                best = camClipped;
-                found = true;
-            }
-        }
-
-        if (found && bestdL == 0.0 && bestdE == 0.0)
-            break;
-
-        if (clippedLstar < tone)
-            low = mid;
-        else
-            high = mid;
-    }
-
-    if (found)
-        *outCam = best;
-    return found;
-}
-
-} // namespace detail
-
-int solve(double hue, double chroma, double tone)
-{
-    const double roundedTone = std::round(tone);
-    if (chroma < 1.0 || roundedTone <= 0.0 || roundedTone >= 100.0)
-        return argbFromLstar(tone);
-
-    hue = sanitizeDegrees(hue);
-    double high = chroma;
-    double mid = chroma;
-    double low = 0.0;
-    bool isFirstLoop = true;
-    bool haveAnswer = false;
-    Cam answer{};
-
-    while (std::fabs(low - high) >= detail::kChromaSearchEndpoint) {
-        Cam possible{};
-        const bool ok = detail::findCamByJ(hue, mid, tone, &possible);
-        if (isFirstLoop) {
-            if (ok)
-                return Cam::toArgb(possible.j, possible.chroma, possible.hue);
-            isFirstLoop = false;
-            mid = low + (high - low) / 2.0;
-            continue;
-        }
-        if (ok) {
-            answer = possible;
-            haveAnswer = true;
-            low = mid;
-        } else {
-            high = mid;
-        }
-        mid = low + (high - low) / 2.0;
-    }
-
-    if (haveAnswer)
-        return Cam::toArgb(answer.j, answer.chroma, answer.hue);
-    return argbFromLstar(tone);
-}
-
 Color fromArgb(int argb)
 {
     const Cam cam = Cam::fromArgb(argb);
-    return Color{cam.hue, cam.chroma, lstarFromArgb(argb), argb};
+    return Color {cam.hue, cam.chroma, lstarFromArgb(argb), argb};
 }
 
 } // namespace Hct

@@ -5,24 +5,10 @@
 #include "singleinstance.h"
 #include "spotlightwindow.h"
 #include "startup.h"
+#include "theme.h"
 
 #include <QApplication>
-#include <QDebug>
 #include <QLocalServer>
-
-namespace {
-
-void runContrastAudits()
-{
-    qDebug() << "Audit kontras belum tersedia.";
-}
-
-void runColorAudit(const QString &path)
-{
-    qDebug() << "Audit warna belum tersedia:" << path;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -38,11 +24,12 @@ int main(int argc, char *argv[])
     const Startup::AuditRequest audit
         = Startup::auditRequest(QCoreApplication::arguments(), QCoreApplication::applicationDirPath());
     if (audit.audit == Startup::Audit::Contrast) {
-        runContrastAudits();
+        Theme::auditContrast();
+        Theme::auditContrastSweep();
         return 0;
     }
     if (audit.audit == Startup::Audit::Color) {
-        runColorAudit(audit.path);
+        Theme::auditColor(audit.path);
         return 0;
     }
 

@@ -45,6 +45,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_showGuardTimer->setSingleShot(true);
     connect(m_showGuardTimer, &QTimer::timeout, this, [this] { m_isShowing = false; });
 
+    Theme::loadSettings();
     Tr::loadSettings();
 
     m_jsonPath = AppDataFolder::filePath(QStringLiteral("data.json"));

@@ -60,7 +60,7 @@ void Theme::loadSettings()
     forceTheme = settings.value(kForceThemeKey, DefaultForceTheme).toInt();
     seedColorHex = settings.value(kSeedColorKey, kDefaultSeed).toString();
     gridColumns = std::clamp(settings.value(kGridColumnsKey, DefaultGridColumns).toInt(),
-                             MinGridColumns, MaxGridColumns);
+        MinGridColumns, MaxGridColumns);
 }
 
 void Theme::saveForceTheme(int value)
@@ -95,7 +95,10 @@ bool Theme::isDarkMode()
         return true;
 
     const std::int64_t now = nowMs();
-    if (!s_darkEverRead || now - s_darkReadAt > DarkModeCacheMs) {
+    // A wall clock set back would otherwise freeze the cached answer until
+    // it caught up again.
+    const bool clockWentBack = now < s_darkReadAt;
+    if (!s_darkEverRead || clockWentBack || now - s_darkReadAt > DarkModeCacheMs) {
         // An unknown answer reads as light, like a missing system setting.
         s_darkCached = schemeSource()->read() == ColorSchemeSource::Scheme::Dark;
         s_darkReadAt = now;

@@ -57,7 +57,8 @@ constexpr int Rad_Lg = 24;
 } // namespace Tokens
 
 namespace FontTokens {
-inline const QString Family = QStringLiteral("'Plus Jakarta Sans', 'Inter', 'Segoe UI', sans-serif");
+inline const QString Family
+    = QStringLiteral("'Plus Jakarta Sans', 'Inter', 'Segoe UI', sans-serif");
 constexpr int SizeSmPx = 13;
 constexpr int SizeMdPx = 14;
 constexpr int SizeLgPx = 16;
@@ -107,8 +108,8 @@ public:
 
     static ColorTokens colors();
     static ColorTokens tonesFor(QColor base);
-    static QString fromSpec(const Hct::Color &seed, const ToneSpec &sp, bool dark, double hueShift,
-                            double chromaCap);
+    static QString fromSpec(
+        const Hct::Color &seed, const ToneSpec &sp, bool dark, double hueShift, double chromaCap);
     static Hct::Color hctOf(const QColor &c);
     static Hct::Color seedHct();
     static void applyAccents(ColorTokens &t, bool dark);
@@ -179,16 +180,16 @@ private:
     static constexpr int MaxGridColumns = 4;
     static constexpr std::int64_t DarkModeCacheMs = 2000;
 
-    static constexpr ToneSpec kAccent{43, 49.07, 80.01, 34.9};
-    static constexpr ToneSpec kOnAccent{100, 2.87, 11.05, 18.5};
-    static constexpr ToneSpec kAccentContainer{93.57, 18.59, 33.62, 38.2};
-    static constexpr ToneSpec kOnAccentContainer{12.29, 22.38, 100, 2.87};
-    static constexpr ToneSpec kKey{43, 44.87, 80.01, 34.9};
-    static constexpr ToneSpec kContainer{95.55, 6.12, 16.47, 8.24};
-    static constexpr ToneSpec kOnContainer{34.06, 38.66, 92.29, 21.21};
-    static constexpr ToneSpec kError{37, 84, 80.01, 84};
-    static constexpr ToneSpec kOutline{73.9, 22.4, 29.7, 21.6};
-    static constexpr ToneSpec kOutlineVariant{80, 14.1, 30, 16.9};
+    static constexpr ToneSpec kAccent {43, 49.07, 80.01, 34.9};
+    static constexpr ToneSpec kOnAccent {100, 2.87, 11.05, 18.5};
+    static constexpr ToneSpec kAccentContainer {93.57, 18.59, 33.62, 38.2};
+    static constexpr ToneSpec kOnAccentContainer {12.29, 22.38, 100, 2.87};
+    static constexpr ToneSpec kKey {43, 44.87, 80.01, 34.9};
+    static constexpr ToneSpec kContainer {95.55, 6.12, 16.47, 8.24};
+    static constexpr ToneSpec kOnContainer {34.06, 38.66, 92.29, 21.21};
+    static constexpr ToneSpec kError {37, 84, 80.01, 84};
+    static constexpr ToneSpec kOutline {73.9, 22.4, 29.7, 21.6};
+    static constexpr ToneSpec kOutlineVariant {80, 14.1, 30, 16.9};
     static constexpr double NoChromaCap = 1e9;
     static constexpr double ErrorHue = 22.5;
     static constexpr double ErrorChroma = 84;

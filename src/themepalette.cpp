@@ -45,14 +45,14 @@ Hct::Color Theme::seedHct()
     return hctOf(parsedSeed());
 }
 
-QString Theme::fromSpec(const Hct::Color &seed, const ToneSpec &sp, bool dark, double hueShift,
-                        double chromaCap)
+QString Theme::fromSpec(
+    const Hct::Color &seed, const ToneSpec &sp, bool dark, double hueShift, double chromaCap)
 {
     const double tone = dark ? sp.toneDark : sp.toneLight;
     double want = dark ? sp.chromaDark : sp.chromaLight;
     if (want > chromaCap)
         want = chromaCap;
-    // The specification's chroma is a ceiling: a muted seed stays muted.
+    // The token's chroma is a ceiling: a muted seed stays muted.
     const double chroma = std::min(want, seed.chroma);
     double hue = seed.hue + hueShift;
     if (hue >= 360.0)
@@ -73,12 +73,12 @@ void Theme::applyAccents(ColorTokens &t, bool dark)
 
 void Theme::applySurfaces(ColorTokens &t, bool dark)
 {
-    static constexpr ToneSpec kSurface{98.08, 4.63, 6.53, 3.78};
-    static constexpr ToneSpec kLowest{98.8, 4.6, 22, 13.7};
-    static constexpr ToneSpec kLow{96.1, 7.1, 14.8, 12.1};
-    static constexpr ToneSpec kCont{95.55, 6.12, 11.38, 6.1};
-    static constexpr ToneSpec kHigh{93, 10.8, 9.1, 9.4};
-    static constexpr ToneSpec kHighest{88.58, 23.22, 19.32, 12.9};
+    static constexpr ToneSpec kSurface {98.08, 4.63, 6.53, 3.78};
+    static constexpr ToneSpec kLowest {98.8, 4.6, 22, 13.7};
+    static constexpr ToneSpec kLow {96.1, 7.1, 14.8, 12.1};
+    static constexpr ToneSpec kCont {95.55, 6.12, 11.38, 6.1};
+    static constexpr ToneSpec kHigh {93, 10.8, 9.1, 9.4};
+    static constexpr ToneSpec kHighest {88.58, 23.22, 19.32, 12.9};
 
     const Hct::Color seed = seedHct();
     t.surfaceContainerHighest = fromSpec(seed, kHighest, dark, 0, NoChromaCap);
@@ -92,7 +92,7 @@ void Theme::applySurfaces(ColorTokens &t, bool dark)
 void Theme::applyError(ColorTokens &t, bool dark)
 {
     // A fixed red, whatever the user's seed.
-    const Hct::Color seed{ErrorHue, ErrorChroma, 0, 0};
+    const Hct::Color seed {ErrorHue, ErrorChroma, 0, 0};
     t.errorColor = fromSpec(seed, kError, dark, 0, NoChromaCap);
     t.onError = fromSpec(seed, kOnAccent, dark, 0, NoChromaCap);
     t.errorContainer = fromSpec(seed, kAccentContainer, dark, 0, NoChromaCap);
@@ -174,7 +174,7 @@ ColorTokens Theme::tonesFor(QColor base)
 
     // The least recently used entry makes room.
     std::rotate(s_entries.begin(), s_entries.end() - 1, s_entries.end());
-    s_entries.front() = TonesEntry{mode, baseHex, seedColorHex, t};
+    s_entries.front() = TonesEntry {mode, baseHex, seedColorHex, t};
     return t;
 }
 

@@ -2,7 +2,9 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPointF>
 #include <QRect>
+#include <QWidget>
 
 #include <cstdlib>
 
@@ -12,7 +14,8 @@ namespace ImageProbe {
 inline bool near(const QColor &a, const QColor &b, int tolerance = 8)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-        && std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
+        && std::abs(a.blue() - b.blue()) <= tolerance
+        && std::abs(a.alpha() - b.alpha()) <= tolerance;
 }
 
 // Bounding box of the pixels close to `color` (opaque within tolerance).
@@ -73,6 +76,25 @@ inline QRect boundsOfPure(const QImage &image, const QColor &target, const QRect
         }
     }
     return box;
+}
+
+} // namespace ImageProbe
+
+namespace ImageProbe {
+
+// Renders a widget without a window background onto `fill`.
+inline QImage renderOn(QWidget *w, const QColor &fill = Qt::transparent)
+{
+    QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(fill);
+    w->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// Centre of a box of whole pixels, as the centre of the covered area.
+inline QPointF centreOf(const QRect &box)
+{
+    return QPointF(box.left() + box.width() / 2.0, box.top() + box.height() / 2.0);
 }
 
 } // namespace ImageProbe

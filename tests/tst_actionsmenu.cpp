@@ -57,7 +57,8 @@ void TstActionsMenu::styledMenuIsFramelessAndTranslucent()
     QMenu menu;
     const Qt::WindowFlags before = menu.windowFlags();
     ActionsMenu::style(menu, tokens());
-    QVERIFY(menu.windowFlags().testFlags(before | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint));
+    QVERIFY(menu.windowFlags().testFlags(
+        before | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint));
     QVERIFY(menu.testAttribute(Qt::WA_TranslucentBackground));
     QCOMPARE(menu.styleSheet(), Theme::contextMenuStyle(tokens()));
 }

@@ -15,11 +15,11 @@ namespace {
 ColorTokens probeTokens()
 {
     ColorTokens c;
-    c.onSurface = "#ff0000";          // idle text and glyph
-    c.onSurfaceVariant = "#00ff00";   // idle ring
-    c.primary = "#0000ff";            // checked disc
-    c.onPrimary = "#ffffff";          // check glyph
-    c.primaryContainer = "#ffff00";   // selection background
+    c.onSurface = "#ff0000"; // idle text and glyph
+    c.onSurfaceVariant = "#00ff00"; // idle ring
+    c.primary = "#0000ff"; // checked disc
+    c.onPrimary = "#ffffff"; // check glyph
+    c.primaryContainer = "#ffff00"; // selection background
     c.onPrimaryContainer = "#ff00ff"; // selected text, glyph and ring
     return c;
 }
@@ -83,12 +83,14 @@ void TstActionsMenuRow::placesColumnsByWhatTheRowHas()
 
     const QFontMetrics fm(row->font());
     QCOMPARE(row->font().pixelSize(), 14);
-    QCOMPARE(row->sizeHint(), QSize(textX + fm.horizontalAdvance(text) + 16, qMax(18, fm.height()) + 18));
+    QCOMPARE(row->sizeHint(),
+        QSize(textX + fm.horizontalAdvance(text) + 16, qMax(18, fm.height()) + 18));
 
     const QImage image = render(row);
     const QColor red(c.onSurface);
     const QRect textInk = boundsOfPure(image, red, columns(image, textX - 2, image.width()));
-    QVERIFY2(textInk.left() >= textX && textInk.left() <= textX + 3, qPrintable(QString::number(textInk.left())));
+    QVERIFY2(textInk.left() >= textX && textInk.left() <= textX + 3,
+        qPrintable(QString::number(textInk.left())));
     if (glyphCentre > 0) {
         const QRect glyphInk = boundsOfPure(image, red, columns(image, 0, textX - 4));
         QVERIFY(!glyphInk.isEmpty());
@@ -127,7 +129,8 @@ void TstActionsMenuRow::paintsCheckMarksFromTheProbe()
     ActionsMenu::style(menu, c);
     bool state = !checked;
     QAction *other = ActionsMenu::addPlainRow(menu, "Other", c);
-    QAction *action = ActionsMenu::addCheckRow(menu, [&state] { return state; }, 0, "Pinned", c);
+    QAction *action = ActionsMenu::addCheckRow(
+        menu, [&state] { return state; }, 0, "Pinned", c);
     // The mark is asked at paint time, never stored.
     state = checked;
     menu.popup(QPoint(100, 100));

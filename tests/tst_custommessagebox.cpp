@@ -1,5 +1,6 @@
 #include "custommessagebox.h"
 
+#include "imageprobe.h"
 #include "theme.h"
 
 #include <QApplication>
@@ -70,6 +71,8 @@ private Q_SLOTS:
     void standardButtonsComeInFixedOrder_data();
     void standardButtonsComeInFixedOrder();
     void messageBoxesReturnOneForOkAndZeroWhenDismissed();
+    void coloursTheTitleBySeverity_data();
+    void coloursTheTitleBySeverity();
     void showsTitleAndTextAsPlainText();
 };
 
@@ -85,21 +88,25 @@ void TstCustomMessageBox::questionFollowsTheKeys_data()
     QTest::addColumn<QList<int>>("keys");
     QTest::addColumn<int>("result");
 
-    const QStringList deleteCancel{"Delete", "Cancel"};
-    const QStringList abc{"A", "B", "C"};
-    QTest::newRow("enter-chooses-default") << deleteCancel << 1 << QList<int>{Qt::Key_Enter} << 1;
-    QTest::newRow("return-chooses-default") << deleteCancel << 1 << QList<int>{Qt::Key_Return} << 1;
-    QTest::newRow("left-then-enter") << deleteCancel << 1 << QList<int>{Qt::Key_Left, Qt::Key_Enter} << 0;
-    QTest::newRow("right-wraps-to-first") << abc << 2 << QList<int>{Qt::Key_Right, Qt::Key_Return} << 0;
-    QTest::newRow("left-wraps-to-last") << abc << 0 << QList<int>{Qt::Key_Left, Qt::Key_Return} << 2;
-    QTest::newRow("right-moves-on") << abc << 0 << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Return}
-                                    << 2;
-    QTest::newRow("escape") << deleteCancel << 1 << QList<int>{Qt::Key_Escape} << -1;
-    QTest::newRow("backspace") << deleteCancel << 1 << QList<int>{Qt::Key_Backspace} << -1;
-    QTest::newRow("backspace-after-moving") << deleteCancel << 1 << QList<int>{Qt::Key_Left, Qt::Key_Backspace}
-                                            << -1;
-    QTest::newRow("no-buttons-only-back-key") << QStringList() << -1
-                                              << QList<int>{Qt::Key_Return, Qt::Key_Right, Qt::Key_Escape} << -1;
+    const QStringList deleteCancel {"Delete", "Cancel"};
+    const QStringList abc {"A", "B", "C"};
+    QTest::newRow("enter-chooses-default") << deleteCancel << 1 << QList<int> {Qt::Key_Enter} << 1;
+    QTest::newRow("return-chooses-default")
+        << deleteCancel << 1 << QList<int> {Qt::Key_Return} << 1;
+    QTest::newRow("left-then-enter")
+        << deleteCancel << 1 << QList<int> {Qt::Key_Left, Qt::Key_Enter} << 0;
+    QTest::newRow("right-wraps-to-first")
+        << abc << 2 << QList<int> {Qt::Key_Right, Qt::Key_Return} << 0;
+    QTest::newRow("left-wraps-to-last")
+        << abc << 0 << QList<int> {Qt::Key_Left, Qt::Key_Return} << 2;
+    QTest::newRow("right-moves-on")
+        << abc << 0 << QList<int> {Qt::Key_Right, Qt::Key_Right, Qt::Key_Return} << 2;
+    QTest::newRow("escape") << deleteCancel << 1 << QList<int> {Qt::Key_Escape} << -1;
+    QTest::newRow("backspace") << deleteCancel << 1 << QList<int> {Qt::Key_Backspace} << -1;
+    QTest::newRow("backspace-after-moving")
+        << deleteCancel << 1 << QList<int> {Qt::Key_Left, Qt::Key_Backspace} << -1;
+    QTest::newRow("no-buttons-only-back-key")
+        << QStringList() << -1 << QList<int> {Qt::Key_Return, Qt::Key_Right, Qt::Key_Escape} << -1;
 }
 
 void TstCustomMessageBox::questionFollowsTheKeys()
@@ -115,8 +122,9 @@ void TstCustomMessageBox::questionFollowsTheKeys()
         stillOpenBeforeLastKey = box->isVisible();
         type(keys.mid(keys.size() - 1));
     });
-    QCOMPARE(CustomMessageBox::customQuestion(nullptr, "Delete Section?", "Delete it?", labels, defaultIdx, {0}),
-             result);
+    QCOMPARE(CustomMessageBox::customQuestion(
+                 nullptr, "Delete Section?", "Delete it?", labels, defaultIdx, {0}),
+        result);
     QVERIFY(stillOpenBeforeLastKey);
 }
 
@@ -162,10 +170,12 @@ void TstCustomMessageBox::standardButtonsComeInFixedOrder_data()
     QTest::addColumn<QList<int>>("results");
 
     using B = CustomMessageBox;
-    QTest::newRow("all") << int(B::Cancel | B::Ok | B::No | B::Yes) << QStringList{"Yes", "No", "OK", "Cancel"}
-                         << QList<int>{2, 4, 1, 8};
-    QTest::newRow("ok-cancel") << int(B::Cancel | B::Ok) << QStringList{"OK", "Cancel"} << QList<int>{1, 8};
-    QTest::newRow("no-yes") << int(B::No | B::Yes) << QStringList{"Yes", "No"} << QList<int>{2, 4};
+    QTest::newRow("all") << int(B::Cancel | B::Ok | B::No | B::Yes)
+                         << QStringList {"Yes", "No", "OK", "Cancel"} << QList<int> {2, 4, 1, 8};
+    QTest::newRow("ok-cancel") << int(B::Cancel | B::Ok) << QStringList {"OK", "Cancel"}
+                               << QList<int> {1, 8};
+    QTest::newRow("no-yes") << int(B::No | B::Yes) << QStringList {"Yes", "No"}
+                            << QList<int> {2, 4};
 }
 
 void TstCustomMessageBox::standardButtonsComeInFixedOrder()
@@ -175,7 +185,8 @@ void TstCustomMessageBox::standardButtonsComeInFixedOrder()
     QFETCH(QList<int>, results);
 
     for (int i = 0; i < labels.size(); ++i) {
-        CustomMessageBox box(nullptr, "Title", "Text", buttons, CustomMessageBox::Ok, CustomMessageBox::Info);
+        CustomMessageBox box(
+            nullptr, "Title", "Text", buttons, CustomMessageBox::Ok, CustomMessageBox::Info);
         QStringList shown;
         whenBoxIsUp([&](QDialog *dialog) {
             const QList<QPushButton *> row = buttonsLeftToRight(dialog);
@@ -190,14 +201,15 @@ void TstCustomMessageBox::standardButtonsComeInFixedOrder()
 void TstCustomMessageBox::messageBoxesReturnOneForOkAndZeroWhenDismissed()
 {
     using Show = int (*)(QWidget *, const QString &, const QString &);
-    for (Show show : {&CustomMessageBox::information, &CustomMessageBox::warning, &CustomMessageBox::critical}) {
+    for (Show show :
+        {&CustomMessageBox::information, &CustomMessageBox::warning, &CustomMessageBox::critical}) {
         QStringList shown;
         whenBoxIsUp([&](QDialog *box) {
             shown = texts(buttonsLeftToRight(box));
             type({Qt::Key_Return});
         });
         QCOMPARE(show(nullptr, "Error", "Something failed"), 1);
-        QCOMPARE(shown, QStringList{"OK"});
+        QCOMPARE(shown, QStringList {"OK"});
 
         whenBoxIsUp([](QDialog *) { type({Qt::Key_Escape}); });
         QCOMPARE(show(nullptr, "Error", "Something failed"), 0);
@@ -206,12 +218,55 @@ void TstCustomMessageBox::messageBoxesReturnOneForOkAndZeroWhenDismissed()
     }
 }
 
+void TstCustomMessageBox::coloursTheTitleBySeverity_data()
+{
+    QTest::addColumn<int>("severity");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("colour");
+    Theme::forceTheme = 1;
+    const ColorTokens light = Theme::colors();
+    Theme::forceTheme = 2;
+    const ColorTokens dark = Theme::colors();
+    QTest::newRow("info-light") << int(CustomMessageBox::Info) << 1 << light.onSurface;
+    QTest::newRow("warning-light") << int(CustomMessageBox::Warning) << 1 << light.warning;
+    QTest::newRow("critical-light") << int(CustomMessageBox::Critical) << 1 << light.errorColor;
+    QTest::newRow("warning-dark") << int(CustomMessageBox::Warning) << 2 << dark.warning;
+    QTest::newRow("critical-dark") << int(CustomMessageBox::Critical) << 2 << dark.errorColor;
+}
+
+void TstCustomMessageBox::coloursTheTitleBySeverity()
+{
+    QFETCH(int, severity);
+    QFETCH(int, mode);
+    QFETCH(QString, colour);
+    Theme::forceTheme = mode;
+
+    CustomMessageBox box(nullptr, "Title", "Text", CustomMessageBox::Ok, CustomMessageBox::Ok,
+        CustomMessageBox::Severity(severity));
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QLabel *title = nullptr;
+    for (QLabel *l : box.findChildren<QLabel *>()) {
+        if (l->text() == "Title")
+            title = l;
+    }
+    QVERIFY(title);
+    // Bold 16 px strokes have pixels fully in the title colour.
+    const QImage image = box.grab(QRect(title->mapTo(&box, QPoint()), title->size())).toImage();
+    bool found = false;
+    for (int y = 0; y < image.height() && !found; ++y) {
+        for (int x = 0; x < image.width() && !found; ++x)
+            found = ImageProbe::near(image.pixelColor(x, y), QColor(colour), 6);
+    }
+    QVERIFY(found);
+}
+
 void TstCustomMessageBox::showsTitleAndTextAsPlainText()
 {
     const QString title = "<u>Work</u>";
     const QString text = "Delete <b>&amp;</b> section?";
     CustomMessageBox box(nullptr, title, text, CustomMessageBox::Ok, CustomMessageBox::Ok,
-                         CustomMessageBox::Warning);
+        CustomMessageBox::Warning);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     QLabel *titleLabel = nullptr;

@@ -21,8 +21,8 @@ void TstDialogBackKey::rejectsOnlyOnEscapeOrBackspace_data()
 
     QTest::newRow("escape") << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << true;
     QTest::newRow("backspace") << int(Qt::Key_Backspace) << Qt::KeyboardModifiers() << true;
-    QTest::newRow("ctrl-backspace") << int(Qt::Key_Backspace) << Qt::KeyboardModifiers(Qt::ControlModifier)
-                                    << true;
+    QTest::newRow("ctrl-backspace")
+        << int(Qt::Key_Backspace) << Qt::KeyboardModifiers(Qt::ControlModifier) << true;
     QTest::newRow("delete") << int(Qt::Key_Delete) << Qt::KeyboardModifiers() << false;
     QTest::newRow("left") << int(Qt::Key_Left) << Qt::KeyboardModifiers() << false;
     QTest::newRow("return") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << false;

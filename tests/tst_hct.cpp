@@ -12,6 +12,8 @@ private Q_SLOTS:
     void matchesPublishedCam16_data();
     void matchesPublishedCam16();
     void solveHoldsToneHueAndChromaCeiling();
+    void solveGivesKnownColours_data();
+    void solveGivesKnownColours();
     void conversionEdgeCases();
     void solveFallsBackToGrey_data();
     void solveFallsBackToGrey();
@@ -41,7 +43,8 @@ void TestHct::matchesPublishedCam16()
 
     const Hct::Cam cam = Hct::Cam::fromArgb(int(argb));
     QVERIFY2(std::fabs(cam.hue - hue) < 0.01, qPrintable(QString::number(cam.hue, 'f', 4)));
-    QVERIFY2(std::fabs(cam.chroma - chroma) < 0.01, qPrintable(QString::number(cam.chroma, 'f', 4)));
+    QVERIFY2(
+        std::fabs(cam.chroma - chroma) < 0.01, qPrintable(QString::number(cam.chroma, 'f', 4)));
     QVERIFY2(std::fabs(cam.j - j) < 0.01, qPrintable(QString::number(cam.j, 'f', 4)));
 
     // The way back lands on the same colour, from the published figures
@@ -69,8 +72,8 @@ void TestHct::solveHoldsToneHueAndChromaCeiling()
                 // Chroma 0 asks for the grey of the tone; greys keep a CAM16 chroma of
                 // up to 2.9 under these viewing conditions, so the ceiling is checked
                 // through the grey itself.
-                const bool chromaOk = chroma == 0 ? argb == Hct::argbFromLstar(tone)
-                                                  : got.chroma <= chroma + 2.5;
+                const bool chromaOk
+                    = chroma == 0 ? argb == Hct::argbFromLstar(tone) : got.chroma <= chroma + 2.5;
                 const bool ok = (uint(argb) >> 24) == 0xFF && std::fabs(got.tone - tone) <= 0.6
                     && chromaOk && (got.chroma <= 5 || hueError <= 4.0);
                 if (!ok && ++failures <= 10)
@@ -85,6 +88,36 @@ void TestHct::solveHoldsToneHueAndChromaCeiling()
         }
     }
     QVERIFY2(failures == 0, qPrintable(report.join(QStringLiteral("; "))));
+}
+
+void TestHct::solveGivesKnownColours_data()
+{
+    QTest::addColumn<double>("hue");
+    QTest::addColumn<double>("chroma");
+    QTest::addColumn<double>("tone");
+    QTest::addColumn<uint>("argb");
+
+    // Results of the plain step-by-step computation, which the faster
+    // search must reproduce bit for bit.
+    QTest::newRow("red-in-gamut") << 27.0 << 60.0 << 50.0 << 0xffc85041u;
+    QTest::newRow("green-capped") << 142.0 << 100.0 << 80.0 << 0xff1de50eu;
+    QTest::newRow("blue-dark") << 282.0 << 90.0 << 25.0 << 0xff0000ceu;
+    QTest::newRow("azure-capped") << 250.0 << 120.0 << 60.0 << 0xff0096efu;
+    QTest::newRow("light-orange") << 60.0 << 80.0 << 90.0 << 0xffffdcbfu;
+    QTest::newRow("near-white-cyan") << 200.0 << 40.0 << 97.0 << 0xffcfffffu;
+    QTest::newRow("deep-purple") << 320.0 << 70.0 << 15.0 << 0xff41005du;
+    QTest::newRow("error-red") << 22.5 << 84.0 << 37.0 << 0xffb00d1du;
+    QTest::newRow("teal-accent") << 209.0 << 49.07 << 43.0 << 0xff00707du;
+    QTest::newRow("almost-black") << 0.0 << 30.0 << 0.5 << 0xff090002u;
+}
+
+void TestHct::solveGivesKnownColours()
+{
+    QFETCH(double, hue);
+    QFETCH(double, chroma);
+    QFETCH(double, tone);
+    QFETCH(uint, argb);
+    QCOMPARE(uint(Hct::solve(hue, chroma, tone)), argb);
 }
 
 void TestHct::conversionEdgeCases()

@@ -75,6 +75,15 @@ private Q_SLOTS:
             QVERIFY(!line.contains(QStringLiteral("Instance lain terdeteksi")));
     }
 
+    void colorAuditWritesTheNamedFile()
+    {
+        const QString path = QDir::temp().filePath(QStringLiteral("colors.txt"));
+        QCOMPARE(UlvanaProcess::run({QStringLiteral("--audit-color"), path}), 0);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        QCOMPARE(file.readAll().count('\n'), 530);
+    }
+
     void scrollBarsAreThinWithoutArrows()
     {
         const QString sheet = Startup::scrollBarStyleSheet();

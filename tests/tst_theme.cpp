@@ -92,6 +92,14 @@ void TestTheme::darkModeIsReadAtMostOncePerCachePeriod()
     m_clock.now = 4002;
     Theme::isDarkMode();
     QCOMPARE(m_source.reads, 3);
+
+    // A clock set back reads again instead of trusting the old answer for hours.
+    m_clock.now = 1000;
+    Theme::isDarkMode();
+    QCOMPARE(m_source.reads, 4);
+    m_clock.now = 1500;
+    Theme::isDarkMode();
+    QCOMPARE(m_source.reads, 4);
 }
 
 void TestTheme::modeDecidesWhetherTheDesktopIsAsked_data()
@@ -217,12 +225,12 @@ void TestTheme::contrastRatioFollowsWcag()
     QCOMPARE(Theme::contrastRatio(black, white), 21.0);
     QCOMPARE(Theme::contrastRatio(QColor(0x33, 0x66, 0x99), QColor(0x33, 0x66, 0x99)), 1.0);
     QCOMPARE(Theme::contrastRatio(QColor(0x76, 0x76, 0x76), white),
-             Theme::contrastRatio(white, QColor(0x76, 0x76, 0x76)));
+        Theme::contrastRatio(white, QColor(0x76, 0x76, 0x76)));
 
     // 10 / 255 lies on the linear side of the knee, 11 / 255 on the power side.
     QCOMPARE(Theme::relativeLuminance(QColor(10, 10, 10)), 10 / 255.0 / 12.92);
-    QCOMPARE(Theme::relativeLuminance(QColor(11, 11, 11)),
-             std::pow((11 / 255.0 + 0.055) / 1.055, 2.4));
+    QCOMPARE(
+        Theme::relativeLuminance(QColor(11, 11, 11)), std::pow((11 / 255.0 + 0.055) / 1.055, 2.4));
     QCOMPARE(Theme::relativeLuminance(QColor(255, 0, 0)), 0.2126);
     QCOMPARE(Theme::relativeLuminance(QColor(0, 255, 0, 0)), 0.7152);
 }
@@ -234,16 +242,25 @@ void TestTheme::onColorPicksReadableForeground_data()
     QTest::addColumn<double>("target");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("black") << "#000000" << "#000000" << 4.5 << "#ffffff";
-    QTest::newRow("white-takes-first-tint") << "#ffffff" << "#ffffff" << 4.5 << "#1a1a1a";
-    QTest::newRow("white-just-passes") << "#767676" << "#767676" << 4.5 << "#ffffff";
-    QTest::newRow("white-just-fails") << "#777777" << "#777777" << 4.5 << "#060606";
-    QTest::newRow("margin-keeps-white") << "#777777" << "#777777" << 7.0 << "#ffffff";
-    QTest::newRow("tint-beats-margin") << "#909090" << "#909090" << 7.0 << "#020202";
-    QTest::newRow("no-margin-below-3") << "#b0b0b0" << "#b0b0b0" << 10.0 << "#020202";
-    QTest::newRow("unreachable-pair") << "#ffffff" << "#000000" << 4.5 << "#1a1a1a";
+    QTest::newRow("black") << "#000000"
+                           << "#000000" << 4.5 << "#ffffff";
+    QTest::newRow("white-takes-first-tint") << "#ffffff"
+                                            << "#ffffff" << 4.5 << "#1a1a1a";
+    QTest::newRow("white-just-passes") << "#767676"
+                                       << "#767676" << 4.5 << "#ffffff";
+    QTest::newRow("white-just-fails") << "#777777"
+                                      << "#777777" << 4.5 << "#060606";
+    QTest::newRow("margin-keeps-white") << "#777777"
+                                        << "#777777" << 7.0 << "#ffffff";
+    QTest::newRow("tint-beats-margin") << "#909090"
+                                       << "#909090" << 7.0 << "#020202";
+    QTest::newRow("no-margin-below-3") << "#b0b0b0"
+                                       << "#b0b0b0" << 10.0 << "#020202";
+    QTest::newRow("unreachable-pair") << "#ffffff"
+                                      << "#000000" << 4.5 << "#1a1a1a";
     // The tint takes the first background's hue and saturation.
-    QTest::newRow("tinted-by-first") << "#ffd400" << "#ffffff" << 4.5 << "#342a00";
+    QTest::newRow("tinted-by-first") << "#ffd400"
+                                     << "#ffffff" << 4.5 << "#342a00";
 }
 
 void TestTheme::onColorPicksReadableForeground()

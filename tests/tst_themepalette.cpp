@@ -7,31 +7,11 @@ namespace {
 
 QStringList fields(const ColorTokens &t)
 {
-    return {t.primary,
-            t.onPrimary,
-            t.primaryContainer,
-            t.onPrimaryContainer,
-            t.surface,
-            t.surfaceContainer,
-            t.surfaceContainerLowest,
-            t.surfaceContainerLow,
-            t.surfaceContainerHigh,
-            t.surfaceContainerHighest,
-            t.onSurface,
-            t.surfaceVariant,
-            t.onSurfaceVariant,
-            t.outline,
-            t.outlineVariant,
-            t.errorColor,
-            t.onError,
-            t.errorContainer,
-            t.onErrorContainer,
-            t.warning,
-            t.onWarning,
-            t.container,
-            t.key,
-            t.onContainer,
-            t.onKey};
+    return {t.primary, t.onPrimary, t.primaryContainer, t.onPrimaryContainer, t.surface,
+        t.surfaceContainer, t.surfaceContainerLowest, t.surfaceContainerLow, t.surfaceContainerHigh,
+        t.surfaceContainerHighest, t.onSurface, t.surfaceVariant, t.onSurfaceVariant, t.outline,
+        t.outlineVariant, t.errorColor, t.onError, t.errorContainer, t.onErrorContainer, t.warning,
+        t.onWarning, t.container, t.key, t.onContainer, t.onKey};
 }
 
 bool isGrey(const QString &text)
@@ -95,17 +75,17 @@ void TestThemePalette::tokenTakesSeedHueAndCappedChroma_data()
     QTest::addColumn<double>("chroma");
     QTest::addColumn<double>("tone");
 
-    // Spec used throughout: light tone 40 / chroma 30, dark tone 70 / chroma 20.
-    QTest::newRow("vivid-seed-capped") << 250.0 << 90.0 << false << 0.0 << 1e9 << 250.0 << 30.0
-                                       << 40.0;
-    QTest::newRow("muted-seed-keeps-own") << 250.0 << 12.0 << false << 0.0 << 1e9 << 250.0 << 12.0
-                                          << 40.0;
+    // Tones used throughout: light tone 40 / chroma 30, dark tone 70 / chroma 20.
+    QTest::newRow("vivid-seed-capped")
+        << 250.0 << 90.0 << false << 0.0 << 1e9 << 250.0 << 30.0 << 40.0;
+    QTest::newRow("muted-seed-keeps-own")
+        << 250.0 << 12.0 << false << 0.0 << 1e9 << 250.0 << 12.0 << 40.0;
     QTest::newRow("dark-variant") << 250.0 << 90.0 << true << 0.0 << 1e9 << 250.0 << 20.0 << 70.0;
     QTest::newRow("cap-binds") << 250.0 << 90.0 << false << 0.0 << 8.0 << 250.0 << 8.0 << 40.0;
-    QTest::newRow("shift-wraps-up") << 350.0 << 90.0 << false << 20.0 << 1e9 << 10.0 << 30.0
-                                    << 40.0;
-    QTest::newRow("shift-wraps-down") << 10.0 << 90.0 << false << -20.0 << 1e9 << 350.0 << 30.0
-                                      << 40.0;
+    QTest::newRow("shift-wraps-up")
+        << 350.0 << 90.0 << false << 20.0 << 1e9 << 10.0 << 30.0 << 40.0;
+    QTest::newRow("shift-wraps-down")
+        << 10.0 << 90.0 << false << -20.0 << 1e9 << 350.0 << 30.0 << 40.0;
 }
 
 void TestThemePalette::tokenTakesSeedHueAndCappedChroma()
@@ -120,8 +100,8 @@ void TestThemePalette::tokenTakesSeedHueAndCappedChroma()
     QFETCH(double, tone);
 
     // The seed's own tone and colour play no part.
-    const Hct::Color seed{seedHue, seedChroma, 5.0, 0};
-    const Theme::ToneSpec spec{40, 30, 70, 20};
+    const Hct::Color seed {seedHue, seedChroma, 5.0, 0};
+    const Theme::ToneSpec spec {40, 30, 70, 20};
     const QString token = Theme::fromSpec(seed, spec, dark, hueShift, chromaCap);
     QVERIFY(kColorText.match(token).hasMatch());
     QCOMPARE(token, QColor::fromRgb(QRgb(Hct::solve(hue, chroma, tone))).name());
@@ -156,7 +136,7 @@ void TestThemePalette::tonesForRederivesOnlySixTokens()
     QCOMPARE(fields(getItemTheme()), ofSeed);
 
     const QStringList ofRed = fields(Theme::tonesFor(QColor(0xef, 0x44, 0x44)));
-    const QSet<int> rederived{2, 3, 21, 22, 23, 24};
+    const QSet<int> rederived {2, 3, 21, 22, 23, 24};
     for (int i = 0; i < 25; ++i) {
         if (rederived.contains(i))
             QVERIFY2(ofRed[i] != ofSeed[i] || i == 24, qPrintable(QString::number(i)));

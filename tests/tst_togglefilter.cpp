@@ -43,7 +43,8 @@ struct CheckMenu
         const ColorTokens c = tokens();
         ActionsMenu::style(menu, c);
         for (int i = 0; i < 2; ++i)
-            rows[i] = ActionsMenu::addCheckRow(menu, [this, i] { return state[i]; }, 0, QString("Row %1").arg(i), c);
+            rows[i] = ActionsMenu::addCheckRow(
+                menu, [this, i] { return state[i]; }, 0, QString("Row %1").arg(i), c);
         done = ActionsMenu::addDone(menu, c, true);
         ToggleFilter::Handler handler;
         if (withHandler) {
@@ -144,7 +145,8 @@ void TstToggleFilter::keysToggleTheActiveWatchedRow()
 void TstToggleFilter::rightClickIsLeftToTheMenu()
 {
     CheckMenu m;
-    QAction *result = m.exec([&] { QTest::mouseClick(&m.menu, Qt::RightButton, {}, m.centreOf(m.rows[0])); });
+    QAction *result
+        = m.exec([&] { QTest::mouseClick(&m.menu, Qt::RightButton, {}, m.centreOf(m.rows[0])); });
     QVERIFY(m.toggled.isEmpty());
     QCOMPARE(result, m.rows[0]);
 }

@@ -1,8 +1,8 @@
 // Renders every registered widget picture to PNG files for review:
 //   widget_pictures <output folder>
 // Each picture is written as <name>-light.png and <name>-dark.png, laid on
-// a neutral backdrop of its variant so that shadows and translucent corners
-// read as they do over a window.
+// the window shell colour of its variant so that shadows and translucent
+// corners read as they do in the program.
 
 #include "pictures.h"
 
@@ -18,23 +18,22 @@
 namespace {
 
 constexpr int Margin = 16;
-// Neutral stand-ins for the window shell behind a dialog or menu.
-constexpr const char *BackdropLight = "#e6e6ea";
-constexpr const char *BackdropDark = "#1e1e22";
 
 void loadInterfaceFont()
 {
     for (const char *weight : {"400", "500", "600", "700", "800"})
-        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/PlusJakartaSans-%1.ttf").arg(QLatin1String(weight)));
+        QFontDatabase::addApplicationFont(
+            QStringLiteral(":/fonts/PlusJakartaSans-%1.ttf").arg(QLatin1String(weight)));
     QFont font(QStringLiteral("Plus Jakarta Sans"));
     font.setPixelSize(14);
     QApplication::setFont(font);
 }
 
-QImage onBackdrop(const QImage &picture, bool dark)
+QImage onBackdrop(const QImage &picture)
 {
-    QImage canvas(picture.width() + 2 * Margin, picture.height() + 2 * Margin, QImage::Format_ARGB32);
-    canvas.fill(QColor(dark ? BackdropDark : BackdropLight));
+    QImage canvas(
+        picture.width() + 2 * Margin, picture.height() + 2 * Margin, QImage::Format_ARGB32);
+    canvas.fill(QColor(Theme::shellBg()));
     QPainter p(&canvas);
     p.drawImage(Margin, Margin, picture);
     return canvas;
@@ -65,7 +64,7 @@ int main(int argc, char **argv)
         for (const Pictures::Entry &entry : Pictures::registry()) {
             const QImage picture = entry.render();
             const QString file = out.filePath(entry.name + suffix);
-            if (picture.isNull() || !onBackdrop(picture, dark).save(file)) {
+            if (picture.isNull() || !onBackdrop(picture).save(file)) {
                 err << "failed: " << file << "\n";
                 ++failures;
             }

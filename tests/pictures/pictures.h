@@ -33,7 +33,10 @@ inline QList<Entry> &registry()
 
 struct Registration
 {
-    Registration(const QString &name, Render render) { registry().append({name, std::move(render)}); }
+    Registration(const QString &name, Render render)
+    {
+        registry().append({name, std::move(render)});
+    }
 };
 
 // Shows a top-level widget off screen, lets layouts, style sheets and

@@ -55,12 +55,12 @@ bool TestPortalColorSchemeSource::startPrivateBus()
                    .toUtf8());
     file.close();
 
-    m_daemon.start(daemon, {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
-                            QStringLiteral("--print-address=1")});
+    m_daemon.start(daemon,
+        {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+            QStringLiteral("--print-address=1")});
     if (!m_daemon.waitForStarted(3000))
         return false;
-    while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(3000)) {
-    }
+    while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(3000)) { }
     m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
     return !m_address.isEmpty();
 }
@@ -149,7 +149,7 @@ void TestPortalColorSchemeSource::asksThePortalOverTheBus()
 
     QDBusConnection service(QStringLiteral("service"));
     QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), m_portal,
-                                   QDBusConnection::ExportAllSlots));
+        QDBusConnection::ExportAllSlots));
     QVERIFY(service.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
     auto unregister = qScopeGuard([&] {
         service.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
@@ -179,7 +179,7 @@ void TestPortalColorSchemeSource::slowPortalIsGivenUpOn()
         QSKIP("dbus-daemon is not available");
     QDBusConnection service(QStringLiteral("service"));
     QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), m_portal,
-                                   QDBusConnection::ExportAllSlots));
+        QDBusConnection::ExportAllSlots));
     QVERIFY(service.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
     auto unregister = qScopeGuard([&] {
         service.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
@@ -197,5 +197,5 @@ void TestPortalColorSchemeSource::slowPortalIsGivenUpOn()
 }
 
 QTEST_GUILESS_MAIN(TestPortalColorSchemeSource)
-#include "tst_portalcolorschemesource.moc"
 #include "moc_fakeportal.cpp"
+#include "tst_portalcolorschemesource.moc"
