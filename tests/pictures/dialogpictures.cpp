@@ -3,14 +3,29 @@
 
 #include "pictures.h"
 
+#include "addeditcategorydialog.h"
 #include "customcolorpickerdialog.h"
 #include "flowlayout.h"
+#include "iconhelper.h"
+#include "iconpickerdialog.h"
 #include "numberedplaintextedit.h"
 #include "theme.h"
 
 #include <QPushButton>
 
 namespace {
+
+QImage iconPicker()
+{
+    IconPickerDialog dialog(nullptr, IconHelper::glyphToken(0xE86F));
+    return Pictures::grabWidget(&dialog);
+}
+
+QImage sectionDialog()
+{
+    AddEditCategoryDialog dialog(nullptr, QString(), QStringLiteral("Games"), 0xEA28);
+    return Pictures::grabWidget(&dialog);
+}
 
 QImage colourPicker()
 {
@@ -54,6 +69,8 @@ QImage numberedEditor()
     return Pictures::grabWidget(&host);
 }
 
+const Pictures::Registration kIconPicker(QStringLiteral("icon-picker"), iconPicker);
+const Pictures::Registration kSectionDialog(QStringLiteral("section-dialog"), sectionDialog);
 const Pictures::Registration kColourPicker(QStringLiteral("colour-picker"), colourPicker);
 const Pictures::Registration kFlowLayout(QStringLiteral("flow-layout"), flowLayout);
 const Pictures::Registration kNumberedEditor(QStringLiteral("numbered-editor"), numberedEditor);
