@@ -50,6 +50,5 @@ private:
     QList<GlyphButton *> iconBtns;
     QPushButton *m_cancelBtn = nullptr;
     QPushButton *m_saveBtn = nullptr;
-    static const int IconCols = 5;
     QString m_emptyErrKey = QStringLiteral("dialog.err_section_empty");
 };

@@ -48,7 +48,7 @@ GlyphGridDialog::GlyphGridDialog(
 
     m_bodyLayout = new QVBoxLayout;
     m_bodyLayout->setContentsMargins(bodyPad, bodyPad, bodyPad, bodyPad);
-    m_bodyLayout->setSpacing(12);
+    m_bodyLayout->setSpacing(bodySpacing);
     mainLayout->addLayout(m_bodyLayout, 0);
 }
 
@@ -58,7 +58,7 @@ QList<GlyphButton *> GlyphGridDialog::addGlyphGrid(
     const QList<uint> &glyphs, const std::function<void(uint)> &action)
 {
     auto *iconGrid = new QGridLayout;
-    iconGrid->setSpacing(16);
+    iconGrid->setSpacing(cellGap);
     iconGrid->setContentsMargins(0, 0, 0, 0);
     QList<GlyphButton *> buttons;
     for (int i = 0; i < glyphs.size(); ++i) {

@@ -26,9 +26,15 @@ public:
 protected:
     static constexpr int IconCols = 5;
     static constexpr int shadowPad = 10;
+    static constexpr int paperBorder = 1;
     static constexpr int headerH = 56;
     static constexpr int bodyPad = 24;
+    static constexpr int bodySpacing = 12;
     static constexpr int cellSize = 36;
+    static constexpr int cellGap = 16;
+    // Everything around the body's content: shadow margins, frame border,
+    // header and body padding.
+    static constexpr int shellH = 2 * shadowPad + 2 * paperBorder + headerH + 2 * bodyPad;
 
     GlyphGridDialog(
         QWidget *parent, const QSize &size, const QString &headerName, const QString &title);

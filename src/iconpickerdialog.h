@@ -9,13 +9,11 @@ class IconPickerDialog : public GlyphGridDialog
     Q_OBJECT
 
 public:
-    static const int IconCols = 5;
     static constexpr int DialogWidth = 340;
-    // Shadow margins, frame border, header, body padding, three rows of
-    // cells with two gaps, the body spacing and the button row.
-    static constexpr int dialogH = 2 * 10 + 2 * 1 + 56 + 2 * 24 + 140 + 12 + 36;
     static constexpr int GlyphPx = 20;
+    static constexpr int iconGridH = 3 * cellSize + 2 * cellGap;
     static constexpr int btnRowH = 36;
+    static constexpr int dialogH = shellH + iconGridH + bodySpacing + btnRowH;
 
     explicit IconPickerDialog(
         QWidget *parent = nullptr, const QString &currentIconPath = QString());
