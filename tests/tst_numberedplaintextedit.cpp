@@ -94,6 +94,16 @@ void TestNumberedPlainTextEdit::hidingGutterFreesTheMargin()
     editor.setLineNumbersVisible(true);
     QVERIFY(area->isVisible());
     QCOMPARE(leftMargin(editor), editor.lineNumberAreaWidth());
+    QCOMPARE(area->width(), editor.lineNumberAreaWidth());
+
+    // Typing the hundredth line widens the gutter widget with the margin.
+    editor.setPlainText(lines(99));
+    const int twoDigits = area->width();
+    editor.moveCursor(QTextCursor::End);
+    QTest::keyClick(editor.viewport(), Qt::Key_Return);
+    QCOMPARE(editor.blockCount(), 100);
+    QVERIFY(editor.lineNumberAreaWidth() > twoDigits);
+    QCOMPARE(area->width(), editor.lineNumberAreaWidth());
 }
 
 void TestNumberedPlainTextEdit::paintsGutterInFieldBackgroundByFocus()
