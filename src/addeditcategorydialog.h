@@ -1,6 +1,7 @@
 #pragma once
 
 #include "glyphgriddialog.h"
+#include "iconhelper.h"
 
 class QLineEdit;
 
@@ -11,7 +12,6 @@ class AddEditCategoryDialog : public GlyphGridDialog
     Q_OBJECT
 
 public:
-    static constexpr uint DefaultIcon = 0xE2C7;
     static constexpr int DialogWidth = 320;
     static constexpr int labelH = 20;
     static constexpr int nameFieldH = 40;
@@ -26,7 +26,8 @@ public:
     static const QList<uint> &sectionGlyphs();
 
     explicit AddEditCategoryDialog(QWidget *parent = nullptr, const QString &title = QString(),
-        const QString &existingName = QString(), uint existingIcon = DefaultIcon,
+        const QString &existingName = QString(),
+        uint existingIcon = IconHelper::DefaultSectionGlyph,
         const QString &nameLabelKey = QStringLiteral("dialog.lbl_section_name"),
         const QString &namePlaceholderKey = QStringLiteral("dialog.section_name_placeholder"),
         const QString &emptyErrKey = QStringLiteral("dialog.err_section_empty"));
