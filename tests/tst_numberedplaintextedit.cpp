@@ -1,0 +1,160 @@
+#include "linenumberarea.h"
+#include "numberedplaintextedit.h"
+#include "theme.h"
+
+#include <QTest>
+
+class TestNumberedPlainTextEdit : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void widensGutterByDigitCount_data();
+    void widensGutterByDigitCount();
+    void hidingGutterFreesTheMargin();
+    void paintsGutterInFieldBackgroundByFocus();
+    void rightAlignsNumbersEightPixelsIn();
+
+private:
+    static QString lines(int count);
+    static int leftMargin(const NumberedPlainTextEdit &editor);
+    static QWidget *gutter(NumberedPlainTextEdit &editor);
+};
+
+QString TestNumberedPlainTextEdit::lines(int count)
+{
+    QStringList all;
+    for (int i = 0; i < count; ++i)
+        all << QStringLiteral("line %1").arg(i + 1);
+    return all.join(QLatin1Char('\n'));
+}
+
+int TestNumberedPlainTextEdit::leftMargin(const NumberedPlainTextEdit &editor)
+{
+    return editor.viewport()->geometry().left() - editor.contentsRect().left();
+}
+
+QWidget *TestNumberedPlainTextEdit::gutter(NumberedPlainTextEdit &editor)
+{
+    for (QObject *child : editor.children()) {
+        if (auto *area = dynamic_cast<LineNumberArea *>(child))
+            return area;
+    }
+    return nullptr;
+}
+
+void TestNumberedPlainTextEdit::widensGutterByDigitCount_data()
+{
+    QTest::addColumn<int>("blocks");
+    QTest::addColumn<int>("digits");
+    QTest::newRow("empty") << 1 << 1;
+    QTest::newRow("nine") << 9 << 1;
+    QTest::newRow("tenth-widens") << 10 << 2;
+    QTest::newRow("ninety-nine") << 99 << 2;
+    QTest::newRow("hundred") << 100 << 3;
+    QTest::newRow("hundred-twenty") << 120 << 3;
+}
+
+void TestNumberedPlainTextEdit::widensGutterByDigitCount()
+{
+    QFETCH(int, blocks);
+    QFETCH(int, digits);
+    NumberedPlainTextEdit editor;
+    editor.resize(300, 200);
+    editor.show();
+    editor.setPlainText(blocks > 1 ? lines(blocks) : QString());
+    QCOMPARE(editor.blockCount(), blocks);
+
+    const int nine = editor.fontMetrics().horizontalAdvance(QLatin1Char('9'));
+    QCOMPARE(editor.lineNumberAreaWidth(), digits * nine + 16);
+    QCOMPARE(leftMargin(editor), editor.lineNumberAreaWidth());
+    QCOMPARE(gutter(editor)->width(), editor.lineNumberAreaWidth());
+}
+
+void TestNumberedPlainTextEdit::hidingGutterFreesTheMargin()
+{
+    NumberedPlainTextEdit editor;
+    editor.resize(300, 200);
+    editor.setPlainText(lines(12));
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QWidget *area = gutter(editor);
+    QVERIFY(area);
+    QVERIFY(area->isVisible());
+    QVERIFY(leftMargin(editor) > 0);
+
+    editor.setLineNumbersVisible(false);
+    QVERIFY(!editor.lineNumbersVisible());
+    QVERIFY(!area->isVisible());
+    QCOMPARE(editor.lineNumberAreaWidth(), 0);
+    QCOMPARE(leftMargin(editor), 0);
+    editor.setLineNumbersVisible(false);
+    QCOMPARE(leftMargin(editor), 0);
+
+    editor.setLineNumbersVisible(true);
+    QVERIFY(area->isVisible());
+    QCOMPARE(leftMargin(editor), editor.lineNumberAreaWidth());
+    QCOMPARE(area->width(), editor.lineNumberAreaWidth());
+
+    // Typing the hundredth line widens the gutter widget with the margin.
+    editor.setPlainText(lines(99));
+    const int twoDigits = area->width();
+    editor.moveCursor(QTextCursor::End);
+    QTest::keyClick(editor.viewport(), Qt::Key_Return);
+    QCOMPARE(editor.blockCount(), 100);
+    QVERIFY(editor.lineNumberAreaWidth() > twoDigits);
+    QCOMPARE(area->width(), editor.lineNumberAreaWidth());
+}
+
+void TestNumberedPlainTextEdit::paintsGutterInFieldBackgroundByFocus()
+{
+    QWidget window;
+    auto *editor = new NumberedPlainTextEdit(&window);
+    auto *other = new QPlainTextEdit(&window);
+    editor->setGeometry(0, 0, 200, 100);
+    other->setGeometry(0, 110, 200, 50);
+    window.resize(200, 160);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const ColorTokens c = Theme::colors();
+
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    QWidget *area = gutter(*editor);
+    QTRY_COMPARE(area->grab().toImage().pixelColor(2, area->height() - 2).name(),
+        QColor(Theme::fieldIdleBg(c)).name());
+
+    editor->setFocus();
+    QTRY_VERIFY(editor->hasFocus());
+    QTRY_COMPARE(area->grab().toImage().pixelColor(2, area->height() - 2).name(),
+        QColor(Theme::fieldFocusBg(c)).name());
+}
+
+void TestNumberedPlainTextEdit::rightAlignsNumbersEightPixelsIn()
+{
+    NumberedPlainTextEdit editor;
+    editor.setFont(QFont(QStringLiteral("Sans"), 12));
+    editor.resize(300, 200);
+    editor.setPlainText(lines(3));
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+
+    QWidget *area = gutter(editor);
+    const QImage image = area->grab().toImage();
+    const QColor background = image.pixelColor(1, image.height() - 2);
+    int rightmostInk = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < editor.fontMetrics().height() * 3; ++y) {
+            if (image.pixelColor(x, y) != background)
+                rightmostInk = x;
+        }
+    }
+    QVERIFY(rightmostInk >= 0);
+    const int limit = editor.lineNumberAreaWidth() - 8;
+    QVERIFY2(rightmostInk < limit && rightmostInk >= limit - 3,
+        qPrintable(
+            QStringLiteral("ink ends at %1, gutter text edge %2").arg(rightmostInk).arg(limit)));
+}
+
+QTEST_MAIN(TestNumberedPlainTextEdit)
+#include "tst_numberedplaintextedit.moc"
