@@ -2,9 +2,12 @@
 
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTest>
 #include <QWidget>
+
+#include <functional>
 
 // A hand-picked palette whose blends are easy to work out on paper, so the
 // expected sheets below are independent of the palette computation.
@@ -126,21 +129,122 @@ private Q_SLOTS:
         QTest::newRow("label") << "label"
                                << "color: #444444; font-size: 13px; font-weight: 600; "
                                   "letter-spacing: 0.3px; border: none;";
+        QTest::newRow("title") << "title"
+                               << "color: #000000; font-size: 16px; font-weight: bold; border: "
+                                  "none;";
+        QTest::newRow("group-header")
+            << "groupHeader"
+            << "color: #444444; font-size: 13px; font-weight: bold; letter-spacing: 0.6px; "
+               "background: transparent; border: none;";
+        QTest::newRow("icon-button")
+            << "iconBtn"
+            << "QPushButton { background-color: #dddddd; color: #000000; border: none; "
+               "border-radius: 16px; padding: 0px; outline: 0; }"
+               "QPushButton:hover { background-color: #cbcbcb; color: #000000; }"
+               "QPushButton:focus { background-color: #c7c7c7; color: #000000; outline: 0; }"
+               "QPushButton::menu-indicator { image: none; }";
+        QTest::newRow("action") << "action"
+                                << "QPushButton { background-color: #dddddd; border: 1px solid "
+                                   "transparent; border-radius: 16px; padding: 8px 16px; color: "
+                                   "#000000; font-weight: bold; outline: 0; }"
+                                   "QPushButton:hover { background-color: #cbcbcb; color: "
+                                   "#000000; }"
+                                   "QPushButton:focus { background-color: #c7c7c7; color: "
+                                   "#000000; border-color: {key}; outline: 0; }";
+        QTest::newRow("destructive")
+            << "destructive"
+            << "QPushButton { background-color: #b3261e; border: 1px solid transparent; "
+               "border-radius: 16px; padding: 8px 16px; color: #ffffff; font-weight: bold; "
+               "outline: 0; }"
+               "QPushButton:hover { background-color: {errHover}; }"
+               "QPushButton:focus { background-color: {errFocus}; outline: 0; }";
+        QTest::newRow("pill") << "pill"
+                              << "QPushButton { background-color: #dddddd; color: #000000; "
+                                 "border: 1px solid transparent; border-radius: 12px; padding: "
+                                 "4px 12px; font-weight: bold; outline: 0; }"
+                                 "QPushButton:hover { background-color: #cbcbcb; color: "
+                                 "#000000; }"
+                                 "QPushButton:focus { background-color: #c7c7c7; color: "
+                                 "#000000; border-color: {key}; outline: 0; }"
+                                 "QPushButton:pressed { background-color: #c7c7c7; }";
+        QTest::newRow("listening")
+            << "listening"
+            << "QPushButton { background-color: #cce0ff; border: 1px solid #0066cc; "
+               "border-radius: 16px; padding: 8px 16px; color: #001a33; font-weight: bold; "
+               "outline: 0; }";
+        QTest::newRow("icon-cell") << "iconChoice"
+                                   << "QPushButton { background-color: #dddddd; border: 2px "
+                                      "solid transparent; border-radius: 18px; outline: 0; }"
+                                      "QPushButton:hover { background-color: #cbcbcb; }"
+                                      "QPushButton:focus { background-color: #c7c7c7; "
+                                      "border-color: {key}; outline: 0; }";
+        QTest::newRow("icon-cell-selected")
+            << "iconChoiceSelected"
+            << "QPushButton { background-color: {key}; border: 2px solid transparent; "
+               "border-radius: 18px; outline: 0; }"
+               "QPushButton:hover { background-color: {keyHover}; }"
+               "QPushButton:focus { background-color: {keyFocus}; border-color: {onKey}; "
+               "outline: 0; }";
+        QTest::newRow("icon-cell-glyph") << "iconChoiceFg"
+                                         << "#000000";
+        QTest::newRow("icon-cell-glyph-selected") << "iconChoiceFgSelected"
+                                                  << "{onKey}";
+        QTest::newRow("choice-states")
+            << "choiceStates"
+            << "QPushButton#c:hover { background-color: #cbcbcb; color: #000000; }"
+               "QPushButton#c:focus { background-color: #c7c7c7; color: #000000; border-color: "
+               "{key}; }"
+               "QPushButton#c:checked { background-color: {key}; color: {onKey}; border-color: "
+               "transparent; }"
+               "QPushButton#c:checked:hover { background-color: {keyHover}; color: {onKey}; }"
+               "QPushButton#c:checked:focus { background-color: {keyFocus}; color: {onKey}; "
+               "border-color: {onKey}; }";
+        QTest::newRow("menu") << "menu"
+                              << "QMenu { background-color: #dddddd; border: none; "
+                                 "border-radius: 16px; padding: 6px; font-family: 'Plus Jakarta "
+                                 "Sans', 'Inter', 'Segoe UI', sans-serif; font-size: 14px; "
+                                 "color: #000000; letter-spacing: 0.3px; }"
+                                 "QMenu::item { padding: 0px; margin: 0px; background: "
+                                 "transparent; }"
+                                 "QMenu::separator { height: 1px; background-color: #cccccc; "
+                                 "margin: 4px 10px; }";
     }
 
     void buildsExactSheets()
     {
         QFETCH(QString, builder);
         QFETCH(QString, expected);
+        // The fixed tokens carry no seed tones: rings and selections must come
+        // from the seed itself.
         const ColorTokens c = fixedTokens();
-        QString sheet;
-        if (builder == QLatin1String("primary"))
-            sheet = Theme::primaryBtnStyle(c);
-        else if (builder == QLatin1String("field"))
-            sheet = Theme::fieldInputStyle(c);
-        else
-            sheet = Theme::fieldLabelStyle(c);
-        QCOMPARE(sheet, expected);
+        const ColorTokens seed = Theme::tonesFor(QColor(Theme::seedColorHex));
+        expected.replace("{keyHover}", Theme::stateLayerOn(seed.key, seed.onKey, 0.08))
+            .replace("{keyFocus}", Theme::stateLayerOn(seed.key, seed.onKey, 0.1))
+            .replace("{key}", seed.key)
+            .replace("{onKey}", seed.onKey)
+            .replace("{errHover}", QColor(c.errorColor).darker(115).name())
+            .replace("{errFocus}", QColor(c.errorColor).darker(130).name());
+
+        const QHash<QString, std::function<QString()>> builders = {
+            {"primary", [&] { return Theme::primaryBtnStyle(c); }},
+            {"field", [&] { return Theme::fieldInputStyle(c); }},
+            {"label", [&] { return Theme::fieldLabelStyle(c); }},
+            {"title", [&] { return Theme::dialogTitleStyle(c); }},
+            {"groupHeader", [&] { return Theme::groupHeaderStyle(c); }},
+            {"iconBtn", [&] { return Theme::iconBtnStyle(c); }},
+            {"action", [&] { return Theme::actionBtnStyle(c); }},
+            {"destructive", [&] { return Theme::destructiveBtnStyle(c); }},
+            {"pill", [&] { return Theme::pillSecondaryStyle(c); }},
+            {"listening", [&] { return Theme::activeListeningStyle(c); }},
+            {"iconChoice", [&] { return Theme::iconChoiceStyle(c, false); }},
+            {"iconChoiceSelected", [&] { return Theme::iconChoiceStyle(c, true); }},
+            {"iconChoiceFg", [&] { return Theme::iconChoiceFg(c, false); }},
+            {"iconChoiceFgSelected", [&] { return Theme::iconChoiceFg(c, true); }},
+            {"choiceStates", [&] { return Theme::choiceBtnStates(c, "QPushButton#c"); }},
+            {"menu", [&] { return Theme::contextMenuStyle(c); }},
+        };
+        QVERIFY(builders.contains(builder));
+        QCOMPARE(builders.value(builder)(), expected);
     }
 
     void choiceStatesGiveFiveRulesWithoutRestingRule()
@@ -193,6 +297,34 @@ private Q_SLOTS:
         QVERIFY(overridden != build(QString()));
         // The hover layer is laid over the override, not over the default base.
         QVERIFY(overridden.contains(Theme::stateLayerOn("#204060", c.onSurface, 0.08)));
+    }
+
+    void idleFieldIsAGreyerHighestSurface_data()
+    {
+        QTest::addColumn<QString>("highest");
+        QTest::addColumn<int>("saturation");
+        QTest::newRow("vivid-light") << QColor::fromHsl(210, 200, 220).name() << 28;
+        QTest::newRow("vivid-dark") << QColor::fromHsl(30, 255, 100).name() << 28;
+        QTest::newRow("muted-kept") << QColor::fromHsl(120, 18, 200).name() << 18;
+        QTest::newRow("grey") << QStringLiteral("#dddddd") << 0;
+    }
+
+    void idleFieldIsAGreyerHighestSurface()
+    {
+        QFETCH(QString, highest);
+        QFETCH(int, saturation);
+        ColorTokens c = fixedTokens();
+        c.surfaceContainerHighest = highest;
+        const QColor in(highest);
+        const QColor out(Theme::fieldIdleBg(c));
+        // Channels are whole numbers, so a read-back HSL value may drift a
+        // little from the one the colour was built from.
+        QVERIFY2(qAbs(out.lightness() - in.lightness()) <= 1, qPrintable(out.name()));
+        QVERIFY2(qAbs(out.hslSaturation() - saturation) <= 2, qPrintable(out.name()));
+        if (saturation > 0)
+            QVERIFY2(qAbs(out.hslHue() - in.hslHue()) <= 4, qPrintable(out.name()));
+        else
+            QCOMPARE(out.name(), highest);
     }
 
     void greySeedGivesGreyBackgrounds_data()
