@@ -100,9 +100,10 @@ const Theme::Sample *Theme::auditSamples(int *count)
 
 void Theme::auditColor(const QString &outPath)
 {
+    const QString failure = QStringLiteral("AUDIT WARNA GAGAL: tidak bisa menulis ") + outPath;
     QFile file(outPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        log(QStringLiteral("AUDIT WARNA GAGAL: tidak bisa menulis ") + outPath);
+        log(failure);
         return;
     }
 
@@ -164,6 +165,11 @@ void Theme::auditColor(const QString &outPath)
     }
     out.flush();
     file.close();
+    // A full disk only shows once the buffers reach it.
+    if (out.status() != QTextStream::Ok || file.error() != QFileDevice::NoError) {
+        log(failure);
+        return;
+    }
     log(QStringLiteral("AUDIT WARNA ditulis ke ") + outPath);
 }
 

@@ -2,6 +2,7 @@
 #include "themeaudit.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -180,6 +181,19 @@ private Q_SLOTS:
 
         QCOMPARE(s_debugLines, QStringList {"AUDIT WARNA GAGAL: tidak bisa menulis " + path});
         QVERIFY(!QFile::exists(path));
+        QCOMPARE(Theme::forceTheme, 2);
+        QCOMPARE(Theme::seedColorHex, QStringLiteral("#123456"));
+    }
+
+    void colorAuditReportsAFailedWrite()
+    {
+        // Opens fine, then refuses every byte, like a full disk.
+        const QString path = QStringLiteral("/dev/full");
+        if (!QFileInfo(path).isWritable())
+            QSKIP("no /dev/full here");
+        Theme::auditColor(path);
+
+        QCOMPARE(s_debugLines, QStringList {"AUDIT WARNA GAGAL: tidak bisa menulis " + path});
         QCOMPARE(Theme::forceTheme, 2);
         QCOMPARE(Theme::seedColorHex, QStringLiteral("#123456"));
     }
