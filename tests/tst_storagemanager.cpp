@@ -199,6 +199,10 @@ private Q_SLOTS:
         QTest::newRow("wrong field types")
             << wrongTypes << none << R::Loaded << typed << wrongTypes << none;
 
+        const QByteArray foreign(R"({"launches": {"a1": 3}, "defaultCategory": "A"})");
+        QTest::newRow("object of another kind")
+            << foreign << none << R::NoLauncherData << defaults() << foreign << none;
+
         const QByteArray noSections(R"({"categories": [], "sectionElements": {}})");
         QTest::newRow("no sections")
             << noSections << none << R::Loaded << defaults() << noSections << none;

@@ -604,6 +604,8 @@ private Q_SLOTS:
         QTest::newRow("array") << QByteArray("[]");
         QTest::newRow("broken") << QByteArray(R"({"categories": [)");
         QTest::newRow("text") << QByteArray("\"data\"");
+        QTest::newRow("empty object") << QByteArray("{}");
+        QTest::newRow("object of another kind") << QByteArray(R"({"folders": ["/home"]})");
     }
 
     void refusesImportsWithoutLauncherData()
