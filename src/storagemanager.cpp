@@ -136,7 +136,13 @@ StorageManager::ReadResult parse(const QString &filePath, LauncherData &data)
     else
         readOlderLayout(root, data);
     makeIdsUnique(data);
-    return StorageManager::ReadResult::Loaded;
+
+    // Another program's JSON file reads as the defaults; taking it for an
+    // import would wipe everything.
+    const bool launcherData = root.contains(KeyCategories) || root.contains(KeySectionElements)
+        || root.contains(KeyItems) || root.contains(KeyTemplates);
+    return launcherData ? StorageManager::ReadResult::Loaded
+                        : StorageManager::ReadResult::NoLauncherData;
 }
 
 } // namespace

@@ -15,6 +15,7 @@ public:
         Unreadable, // exists but cannot be opened
         Blank,
         NotObject, // non-blank, but no JSON object
+        NoLauncherData, // an object without sections, items or templates
     };
 
     // The folder of the program's files, created when missing.

@@ -199,6 +199,10 @@ private Q_SLOTS:
         QTest::newRow("wrong field types")
             << wrongTypes << none << R::Loaded << typed << wrongTypes << none;
 
+        const QByteArray foreign(R"({"launches": {"a1": 3}, "defaultCategory": "A"})");
+        QTest::newRow("object of another kind")
+            << foreign << none << R::NoLauncherData << defaults() << foreign << none;
+
         const QByteArray noSections(R"({"categories": [], "sectionElements": {}})");
         QTest::newRow("no sections")
             << noSections << none << R::Loaded << defaults() << noSections << none;
@@ -330,6 +334,17 @@ private Q_SLOTS:
         tpl.items = {element("a", "b", "c", "d"), element(QString())};
         tricky.templates = {tpl, SectionTemplate()};
         QTest::newRow("every code unit") << tricky;
+
+        // Pairs and lone halves at the ends of texts, NUL, and the non-characters
+        // that a UTF-8 encoder might refuse.
+        const QString edges = QString(QChar(0)) + QChar(0xD83F) + QChar(0xDFFE) + QChar(0xDBFF)
+            + QChar(0xDFFF) + QChar(0xFFFE) + QChar(0xFFFF) + QChar(0xD800);
+        LauncherData ends;
+        ends.categories = {edges, QString(QChar(0xDC00)) + QChar(0xD800)};
+        ends.defaultCategory = QString(QChar(0xD800)) + QChar(0xD800) + QChar(0xDC00);
+        ends.categoryIcons = {{edges, 1}, {QString(QChar(0xE000)), 2}};
+        ends.sectionElements.insert(edges, {element(edges, edges, edges, edges, edges)});
+        QTest::newRow("edges of texts") << ends;
     }
 
     void writesWhatTheToolkitWrites()

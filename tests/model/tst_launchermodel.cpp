@@ -604,6 +604,8 @@ private Q_SLOTS:
         QTest::newRow("array") << QByteArray("[]");
         QTest::newRow("broken") << QByteArray(R"({"categories": [)");
         QTest::newRow("text") << QByteArray("\"data\"");
+        QTest::newRow("empty object") << QByteArray("{}");
+        QTest::newRow("object of another kind") << QByteArray(R"({"folders": ["/home"]})");
     }
 
     void refusesImportsWithoutLauncherData()
@@ -667,6 +669,28 @@ private Q_SLOTS:
             QCOMPARE(readFile(m_path), content);
         else
             QVERIFY(fileHoldsModelData(model));
+    }
+
+    void leavesTheDataFileAloneUntilAChange_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // null: no file
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("blank") << QByteArray(" \n");
+    }
+
+    void leavesTheDataFileAloneUntilAChange()
+    {
+        QFETCH(QByteArray, content);
+        if (!content.isNull())
+            QVERIFY(writeFile(m_path, content));
+        const QMap<QString, QByteArray> before = snapshot(m_dir->path());
+        LauncherModel model(m_path);
+        QCOMPARE(model.data().categories, QStringList({"Default"}));
+        QCOMPARE(snapshot(m_dir->path()), before);
+
+        QVERIFY(model.addCategory("Work", 1));
+        QVERIFY(fileHoldsModelData(model));
+        QVERIFY(!QFile::exists(m_path + ".bak"));
     }
 
     void keepsAnUnreadableDataFileAside()
