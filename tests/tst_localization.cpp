@@ -85,6 +85,7 @@ private slots:
 
     void mapsCodesExactly_data();
     void mapsCodesExactly();
+    void listsLanguagesByTheirOwnNames();
 
     void loadingNeverWrites_data();
     void loadingNeverWrites();
@@ -243,6 +244,26 @@ void TestLocalization::mapsCodesExactly()
     QCOMPARE(Tr::langForCode(code), lang);
     if (known)
         QCOMPARE(Tr::codeFor(lang), code);
+}
+
+void TestLocalization::listsLanguagesByTheirOwnNames()
+{
+    const QList<Lang> expected = {Lang::En, Lang::Id, Lang::Es, Lang::Ja};
+    QCOMPARE(Tr::all(), expected);
+
+    const QStringList names = {QStringLiteral("English"), QStringLiteral("Bahasa Indonesia"),
+        QStringLiteral(u"Español"), QStringLiteral(u"日本語")};
+    for (Lang lang : Tr::all()) {
+        // The menu row must not follow the interface language.
+        for (Lang shown : Tr::all()) {
+            Tr::currentLang = shown;
+            QCOMPARE(Tr::nameFor(lang), names.at(static_cast<int>(lang)));
+        }
+    }
+
+    const Lang outOfRange = static_cast<Lang>(7);
+    QCOMPARE(Tr::nameFor(outOfRange), QStringLiteral("English"));
+    QCOMPARE(Tr::codeFor(outOfRange), QStringLiteral("en"));
 }
 
 void TestLocalization::loadingNeverWrites_data()
