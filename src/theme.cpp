@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 int Theme::forceTheme = Theme::DefaultForceTheme;
 QString Theme::seedColorHex = QStringLiteral("#0284c7");

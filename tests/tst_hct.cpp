@@ -17,6 +17,8 @@ private Q_SLOTS:
     void conversionEdgeCases();
     void solveFallsBackToGrey_data();
     void solveFallsBackToGrey();
+    void findCamByJReportsOnlyDisplayableMatches_data();
+    void findCamByJReportsOnlyDisplayableMatches();
     void ignoresAlphaOfArguments();
     void delinearizedMatchesTransferCurve();
 };
@@ -182,6 +184,46 @@ void TestHct::solveFallsBackToGrey()
         QVERIFY(argb != Hct::argbFromLstar(tone));
         QVERIFY(Hct::redOf(argb) > Hct::greenOf(argb));
     }
+}
+
+void TestHct::findCamByJReportsOnlyDisplayableMatches_data()
+{
+    QTest::addColumn<double>("hue");
+    QTest::addColumn<double>("chroma");
+    QTest::addColumn<double>("tone");
+    QTest::addColumn<bool>("found");
+
+    QTest::newRow("in-gamut") << 27.0 << 60.0 << 50.0 << true;
+    QTest::newRow("clipped-but-close") << 27.0 << 150.0 << 50.0 << true;
+    QTest::newRow("green-near-edge") << 142.0 << 100.0 << 80.0 << true;
+    QTest::newRow("blue-too-light") << 282.0 << 120.0 << 90.0 << false;
+    QTest::newRow("cyan-near-white") << 200.0 << 40.0 << 97.0 << false;
+}
+
+void TestHct::findCamByJReportsOnlyDisplayableMatches()
+{
+    QFETCH(double, hue);
+    QFETCH(double, chroma);
+    QFETCH(double, tone);
+    QFETCH(bool, found);
+
+    const Hct::Cam untouched {1, 2, 3, 4, 5};
+    Hct::Cam cam = untouched;
+    QCOMPARE(Hct::detail::findCamByJ(hue, chroma, tone, &cam), found);
+    if (!found) {
+        QCOMPARE(cam.j, untouched.j);
+        QCOMPARE(cam.s, untouched.s);
+        return;
+    }
+    // The match is the appearance of a real sRGB colour near the tone, not
+    // the requested appearance.
+    const int argb = Hct::Cam::toArgb(cam.j, cam.chroma, cam.hue);
+    const Hct::Cam again = Hct::Cam::fromArgb(argb);
+    QCOMPARE(again.j, cam.j);
+    QCOMPARE(again.chroma, cam.chroma);
+    QCOMPARE(again.s, cam.s);
+    QVERIFY(std::fabs(Hct::lstarFromArgb(argb) - tone) < Hct::detail::kDlMax);
+    QVERIFY(std::fabs(std::remainder(cam.hue - hue, 360.0)) < 2.0);
 }
 
 void TestHct::ignoresAlphaOfArguments()

@@ -34,6 +34,8 @@ private Q_SLOTS:
 
     void tokenTakesSeedHueAndCappedChroma_data();
     void tokenTakesSeedHueAndCappedChroma();
+    void defaultSeedGivesKnownTokens_data();
+    void defaultSeedGivesKnownTokens();
     void colorsFillsTwentyOneTokensAndTonesForAll();
     void tonesForRederivesOnlySixTokens();
     void colorsIsCachedUntilModeOrSeedChanges();
@@ -105,6 +107,39 @@ void TestThemePalette::tokenTakesSeedHueAndCappedChroma()
     const QString token = Theme::fromSpec(seed, spec, dark, hueShift, chromaCap);
     QVERIFY(kColorText.match(token).hasMatch());
     QCOMPARE(token, QColor::fromRgb(QRgb(Hct::solve(hue, chroma, tone))).name());
+}
+
+void TestThemePalette::defaultSeedGivesKnownTokens_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("tokens");
+
+    // Every token of the default seed, in declaration order.
+    QTest::newRow("light") << 1
+                           << QStringLiteral("#006ba4 #ffffff #deeeff #052236 #f8f9fd "
+                                             "#f0f2f8 #fafbff #f0f4fb #e3ecf7 #c6e2fe "
+                                             "#151a1d #d0dbe0 #3d515b #9fb9d2 #bbc8d7 "
+                                             "#b00d1d #ffffff #ffe7e3 #371614 #d97706 "
+                                             "#ffffff #f0f2f8 #0a6ba1 #095480 #ffffff");
+    QTest::newRow("dark") << 2
+                          << QStringLiteral("#9bccf8 #0b1f2e #0b537e #ffffff #131517 "
+                                            "#1b1f23 #2a3641 #1c2630 #141a20 #25303a "
+                                            "#f1f2f3 #364248 #98a9b2 #31485d #384958 "
+                                            "#ffb3ab #311614 #803a36 #ffffff #f59e0b "
+                                            "#451a03 #24292f #9bccf8 #d7ebff #0b1f2e");
+}
+
+void TestThemePalette::defaultSeedGivesKnownTokens()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, tokens);
+    Theme::forceTheme = mode;
+
+    const QStringList expected = tokens.split(QLatin1Char(' '));
+    const QStringList got = fields(getItemTheme());
+    for (int i = 0; i < 25; ++i)
+        QVERIFY2(got[i] == expected[i],
+            qPrintable(QStringLiteral("%1: %2, expected %3").arg(i).arg(got[i], expected[i])));
 }
 
 void TestThemePalette::colorsFillsTwentyOneTokensAndTonesForAll()
