@@ -109,7 +109,12 @@ void IconHelper::drawGlyphCentered(QPainter *painter, const QPointF &center, con
 QString IconHelper::glyphCenteringPad(const QFont &font, const QString &glyph, const QSize &box)
 {
     const QFontMetricsF fm(font);
-    const QRectF ink = fm.tightBoundingRect(glyph);
+    // The outline gives the ink drawn on screen; the tight bounding rectangle
+    // of the font metrics is rounded by the FreeType engine, for some icon
+    // glyphs by several pixels.
+    QPainterPath outline;
+    outline.addText(0, 0, font, glyph);
+    const QRectF ink = outline.boundingRect();
     const qreal advance = fm.horizontalAdvance(glyph);
 
     qreal dy = ink.center().y() + (fm.ascent() - fm.descent()) / 2.0;

@@ -4,6 +4,8 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
 #include <QRawFont>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -22,6 +24,8 @@ private Q_SLOTS:
     void centresTheInkOnThePoint_data();
     void centresTheInkOnThePoint();
     void centringPadStaysWithinTheBox();
+    void centringPadCentresTheInkInAButton_data();
+    void centringPadCentresTheInkInAButton();
     void drawsGlyphIconsCentred();
 };
 
@@ -237,7 +241,15 @@ void TstIconHelper::centringPadStaysWithinTheBox()
         QStringLiteral("padding-top: 0px; padding-bottom: 0px; padding-left: 0px; "
                        "padding-right: 0px;"));
 
-    const QString roomy = IconHelper::glyphCenteringPad(font, check, QSize(200, 200));
+    // The icon font draws its glyphs in the middle of the line and advance.
+    QCOMPARE(IconHelper::glyphCenteringPad(font, check, QSize(200, 200)),
+        IconHelper::glyphCenteringPad(font, check, tight));
+
+    // A full stop sits on the baseline, far below the middle of the line.
+    const int id = QFontDatabase::addApplicationFont(":/fonts/PlusJakartaSans-400.ttf");
+    QFont text(QFontDatabase::applicationFontFamilies(id).value(0));
+    text.setPixelSize(20);
+    const QString roomy = IconHelper::glyphCenteringPad(text, ".", QSize(200, 200));
     auto it = number.globalMatch(roomy);
     int count = 0;
     while (it.hasNext()) {
@@ -245,7 +257,59 @@ void TstIconHelper::centringPadStaysWithinTheBox()
         ++count;
     }
     QCOMPARE(count, 4);
-    QVERIFY(roomy != IconHelper::glyphCenteringPad(font, check, tight));
+    QVERIFY(roomy != IconHelper::glyphCenteringPad(text, ".", QSize(0, 0)));
+}
+
+void TstIconHelper::centringPadCentresTheInkInAButton_data()
+{
+    // Empty for the icon font.
+    QTest::addColumn<QString>("fontFile");
+    QTest::addColumn<QString>("glyph");
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<QSize>("box");
+
+    const QString icons;
+    const QString text = QStringLiteral(":/fonts/PlusJakartaSans-400.ttf");
+    for (int size : {16, 24, 32}) {
+        QTest::addRow("check-%d", size) << icons << QString(QChar(0xE5CA)) << size << QSize(64, 64);
+        QTest::addRow("back-%d", size) << icons << QString(QChar(0xE5C4)) << size << QSize(56, 48);
+        // Ink far from the middle of the line: low, high, and off to one side.
+        QTest::addRow("dot-%d", size) << text << "." << size << QSize(48, 96);
+        QTest::addRow("quote-%d", size) << text << "'" << size << QSize(56, 96);
+        QTest::addRow("low-left-%d", size) << text << "L" << size << QSize(64, 48);
+    }
+}
+
+// The fragment is meant for a button whose label the toolkit centres by its
+// line box and advance; only the ink that lands on screen tells whether each
+// side's padding pushes the glyph the right way.
+void TstIconHelper::centringPadCentresTheInkInAButton()
+{
+    QFETCH(QString, fontFile);
+    QFETCH(QString, glyph);
+    QFETCH(int, pixelSize);
+    QFETCH(QSize, box);
+
+    IconHelper::initFonts();
+    QFont font(fontFile.isEmpty()
+            ? IconHelper::regularFontFamily
+            : QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(fontFile))
+                  .value(0));
+    font.setPixelSize(pixelSize);
+
+    QPushButton button(glyph);
+    button.setFont(font);
+    button.setFixedSize(box);
+    button.setStyleSheet(
+        QStringLiteral("QPushButton { border: none; background: transparent; color: black; %1 }")
+            .arg(IconHelper::glyphCenteringPad(font, glyph, box)));
+    const QRectF ink = inkBounds(button.grab().toImage().convertToFormat(QImage::Format_ARGB32));
+    QVERIFY(!ink.isEmpty());
+    const QPointF centre = QRectF(QPointF(), box).center();
+    QVERIFY2(
+        qAbs(ink.center().x() - centre.x()) <= 1.0, qPrintable(QString::number(ink.center().x())));
+    QVERIFY2(
+        qAbs(ink.center().y() - centre.y()) <= 1.0, qPrintable(QString::number(ink.center().y())));
 }
 
 void TstIconHelper::drawsGlyphIconsCentred()

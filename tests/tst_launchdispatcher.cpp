@@ -121,6 +121,8 @@ void TstLaunchDispatcher::reportsWhatCouldNotBeLaunched_data()
                                   << "/nonexistent/report.pdf"
                                   << QStringList {
                                          "box Error: Failed to execute: /nonexistent/report.pdf"};
+    QTest::newRow("empty-url") << "URL"
+                               << "" << QStringList {"box Error: Failed to execute: "};
     QTest::newRow("refused-url") << "URL"
                                  << "https://refused.example/"
                                  << QStringList {"open https://refused.example/",
@@ -169,6 +171,9 @@ void TstLaunchDispatcher::runsBulkLinesInOrder()
     const QString bin = dir.filePath("bin");
     QVERIFY(QDir().mkpath(bin));
     QVERIFY(makeExecutable(bin + "/tool"));
+    // Found under PATH only by joining a relative path to it.
+    QVERIFY(QDir().mkpath(bin + "/sub"));
+    QVERIFY(makeExecutable(bin + "/sub/tool"));
     const QString script = dir.filePath("run.sh");
     QVERIFY(makeExecutable(script));
     const QString document = dir.filePath("plan.txt");
@@ -184,6 +189,7 @@ void TstLaunchDispatcher::runsBulkLinesInOrder()
                           ";\n"
                           "Tool.EXE -x\n"
                           "tool --flag \"two words\"\n"
+                          "sub/tool\n"
         + script + " now\n" + document + "\n";
 
     FakeLaunchEffects fake;
@@ -199,6 +205,7 @@ void TstLaunchDispatcher::runsBulkLinesInOrder()
             "open " + QUrl::fromLocalFile("notes").toString(),
             "start Tool.EXE|-x",
             "start tool|--flag|two words",
+            "open " + QUrl::fromLocalFile("sub/tool").toString(),
             "start " + script + "|now",
             "open " + QUrl::fromLocalFile(document).toString(),
         }));

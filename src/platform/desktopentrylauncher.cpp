@@ -10,7 +10,9 @@
 
 bool DesktopEntryLauncher::launch(const QString &desktopId)
 {
-    if (desktopId.isEmpty())
+    // An identifier names an entry of the application folders, never a file
+    // elsewhere; entries in subfolders are named with '-' in place of '/'.
+    if (desktopId.isEmpty() || desktopId.contains(QLatin1Char('/')))
         return false;
     const QByteArray id = desktopId.toUtf8();
     GDesktopAppInfo *info = g_desktop_app_info_new(id.constData());

@@ -19,15 +19,15 @@ private Q_SLOTS:
     void refusesMissingOrBrokenEntries();
 
 private:
-    void writeEntry(const QString &id, const QByteArray &exec);
+    void writeEntry(const QString &path, const QByteArray &exec);
 
     QTemporaryDir m_work;
     QString m_applications;
 };
 
-void TstDesktopEntryLauncher::writeEntry(const QString &id, const QByteArray &exec)
+void TstDesktopEntryLauncher::writeEntry(const QString &path, const QByteArray &exec)
 {
-    QFile file(m_applications + '/' + id);
+    QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("[Desktop Entry]\nType=Application\nName=Probe\nExec=" + exec + "\n");
 }
@@ -41,9 +41,13 @@ void TstDesktopEntryLauncher::initTestCase()
     QVERIFY(QDir().mkpath(m_applications));
     const QString touch = QStandardPaths::findExecutable("touch");
     QVERIFY(!touch.isEmpty());
-    writeEntry("org.ulvana.Probe.desktop",
+    writeEntry(m_applications + "/org.ulvana.Probe.desktop",
         touch.toUtf8() + ' ' + m_work.filePath("launched").toUtf8() + " %U");
-    writeEntry("org.ulvana.Broken.desktop", m_work.filePath("no-such-program").toUtf8());
+    writeEntry(
+        m_applications + "/org.ulvana.Broken.desktop", m_work.filePath("no-such-program").toUtf8());
+    // A working entry outside the application folders.
+    writeEntry(m_work.filePath("org.ulvana.Outside.desktop"),
+        touch.toUtf8() + ' ' + m_work.filePath("outside-launched").toUtf8());
 }
 
 void TstDesktopEntryLauncher::launchesAnInstalledEntry()
@@ -58,12 +62,17 @@ void TstDesktopEntryLauncher::refusesMissingOrBrokenEntries_data()
     QTest::newRow("empty") << QString();
     QTest::newRow("unknown") << "org.ulvana.Unknown.desktop";
     QTest::newRow("program-missing") << "org.ulvana.Broken.desktop";
+    QTest::newRow("absolute-path") << m_work.filePath("org.ulvana.Outside.desktop");
+    QTest::newRow("relative-path")
+        << QDir(m_applications).relativeFilePath(m_work.filePath("org.ulvana.Outside.desktop"));
 }
 
 void TstDesktopEntryLauncher::refusesMissingOrBrokenEntries()
 {
     QFETCH(QString, id);
     QVERIFY(!DesktopEntryLauncher::launch(id));
+    QTest::qWait(50);
+    QVERIFY(!QFile::exists(m_work.filePath("outside-launched")));
 }
 
 QTEST_GUILESS_MAIN(TstDesktopEntryLauncher)
