@@ -121,6 +121,40 @@ private Q_SLOTS:
         }
     }
 
+    void translatesModifiersAndKeys_data()
+    {
+        QTest::addColumn<QString>("combo");
+        QTest::addColumn<QString>("pressed");
+        QTest::addColumn<bool>("fires");
+        QTest::newRow("space") << "Ctrl+Alt+Space" << "ctrl+alt+space" << true;
+        QTest::newRow("digit with shift and win") << "Shift+Win+7" << "shift+super+7" << true;
+        QTest::newRow("function key") << "Alt+F5" << "alt+F5" << true;
+        QTest::newRow("arrow") << "Ctrl+Shift+Up" << "ctrl+shift+Up" << true;
+        QTest::newRow("delete") << "Ctrl+Shift+Del" << "ctrl+shift+Delete" << true;
+        QTest::newRow("return") << "Win+Enter" << "super+Return" << true;
+        QTest::newRow("tab") << "Ctrl+Shift+Tab" << "ctrl+shift+Tab" << true;
+        QTest::newRow("extra modifier held") << "Ctrl+Alt+K" << "ctrl+alt+shift+k" << false;
+        QTest::newRow("modifier missing") << "Ctrl+Alt+K" << "ctrl+k" << false;
+        QTest::newRow("other key") << "Ctrl+Alt+K" << "ctrl+alt+j" << false;
+    }
+    void translatesModifiersAndKeys()
+    {
+        QFETCH(QString, combo);
+        QFETCH(QString, pressed);
+        QFETCH(bool, fires);
+        GlobalHotkeyController controller(m_window.winId(), 1, &m_slot);
+        QSignalSpy spy(&controller, &GlobalHotkeyController::hotkeyTriggered);
+        QVERIFY(controller.applyHotkey(combo));
+
+        QVERIFY(xdotool({"key", pressed}));
+        if (fires) {
+            QTRY_COMPARE(spy.count(), 1);
+        } else {
+            QTest::qWait(200);
+            QCOMPARE(spy.count(), 0);
+        }
+    }
+
     void heldKeyRepeatsOnlyWithoutNoRepeat_data()
     {
         QTest::addColumn<unsigned int>("flags");
