@@ -35,6 +35,8 @@ public:
     }
     ~OtherClient() { xcb_disconnect(m_connection); }
 
+    xcb_window_t root() const { return m_root; }
+
     xcb_keycode_t keycode(xcb_keysym_t keysym)
     {
         xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(m_connection);
@@ -153,6 +155,33 @@ private Q_SLOTS:
             QTest::qWait(200);
             QCOMPARE(spy.count(), 0);
         }
+    }
+
+    // A release the root grab did not see (one of this program's own windows
+    // grabbed the keyboard meanwhile) must not turn the next press into a
+    // held-key repeat.
+    void releaseSeenElsewhereEndsTheHold()
+    {
+        // Releases the grab however the test ends.
+        GlobalHotkeyController owner(m_window.winId(), 1, &m_slot);
+        HotkeyBackend *backend = HotkeyBackend::instance();
+        QVERIFY(backend->registerHotkey(1, H::MOD_CONTROL | H::MOD_ALT | H::MOD_NOREPEAT, 'K'));
+        OtherClient other;
+        xcb_key_press_event_t key {};
+        key.detail = other.keycode(XK_k);
+        key.root = other.root();
+        key.state = kCtrlAlt;
+        const auto deliver = [&](quint8 type, xcb_window_t window, quint32 time) {
+            key.response_type = type;
+            key.event = window;
+            key.time = time;
+            return backend->hotkeyIdOf("xcb_generic_event_t", &key);
+        };
+
+        QCOMPARE(deliver(XCB_KEY_PRESS, key.root, 1000), 1);
+        QCOMPARE(deliver(XCB_KEY_PRESS, key.root, 1030), 0);
+        QCOMPARE(deliver(XCB_KEY_RELEASE, xcb_window_t(m_window.winId()), 1100), 0);
+        QCOMPARE(deliver(XCB_KEY_PRESS, key.root, 2000), 1);
     }
 
     void heldKeyRepeatsOnlyWithoutNoRepeat_data()
