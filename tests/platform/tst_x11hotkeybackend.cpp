@@ -2,6 +2,7 @@
 #include "globalhotkeycontroller.h"
 #include "platform/hotkeybackend.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -82,6 +83,9 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        // The keys pressed here would reach a real desktop's focused window.
+        if (!QDir::homePath().contains(QLatin1String("/ulvana-test.")))
+            QSKIP("Runs only on the suite's own X server, through ctest.");
         QVERIFY(HotkeyBackend::instance()->isAvailable());
         QVERIFY(m_window.winId() != 0);
     }
