@@ -15,15 +15,15 @@ public:
     struct Slot
     {
         QString combo; // as entered, never normalised
-        unsigned int modifiers;
-        unsigned int vk;
+        unsigned int modifiers = 0;
+        unsigned int vk = 0;
         QString settingsKey;
         QString defaultCombo;
     };
 
     struct ValidationResult
     {
-        bool valid;
+        bool valid = false;
         QString message;
     };
 

@@ -250,13 +250,17 @@ int X11HotkeyBackend::classify(const EventKey &key, quint32 window)
 {
     for (auto it = m_grabs.begin(); it != m_grabs.end(); ++it) {
         Grab &grab = it.value();
-        if (window != grab.root || !grab.keycodes.contains(key.keycode))
+        if (!grab.keycodes.contains(key.keycode))
             continue;
+        // A release ends the hold wherever it went: a keyboard grab of one of
+        // this program's windows takes it away from the root window.
         if (key.type == XCB_KEY_RELEASE) {
             grab.held = false;
             grab.releaseTime = key.time;
             continue;
         }
+        if (window != grab.root)
+            continue;
         const quint16 state
             = key.state & kRelevantMask & ~quint16(XCB_MOD_MASK_LOCK | grab.numLockMask);
         if (state != grab.xModifiers)

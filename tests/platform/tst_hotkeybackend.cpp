@@ -2,6 +2,7 @@
 #include "platform/hotkeybackend.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QSettings>
 #include <QTest>
 #include <QWidget>
@@ -17,6 +18,9 @@ class TestHotkeyBackend : public QObject
 private Q_SLOTS:
     void runsWithoutHotkeysWhereThereIsNoXServer()
     {
+        // On a real display this would grab the desktop's keys.
+        if (QGuiApplication::platformName() != u"offscreen")
+            QSKIP("Runs only under the offscreen platform, through ctest.");
         QFile::remove(H::settingsFilePath());
         QWidget window;
         HotkeyBackend *backend = HotkeyBackend::instance();

@@ -2,6 +2,7 @@
 #include "globalhotkeycontroller.h"
 #include "platform/hotkeybackend.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -34,6 +35,8 @@ public:
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
     }
     ~OtherClient() { xcb_disconnect(m_connection); }
+
+    xcb_window_t root() const { return m_root; }
 
     xcb_keycode_t keycode(xcb_keysym_t keysym)
     {
@@ -80,6 +83,9 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        // The keys pressed here would reach a real desktop's focused window.
+        if (!QDir::homePath().contains(QLatin1String("/ulvana-test.")))
+            QSKIP("Runs only on the suite's own X server, through ctest.");
         QVERIFY(HotkeyBackend::instance()->isAvailable());
         QVERIFY(m_window.winId() != 0);
     }
@@ -119,6 +125,67 @@ private Q_SLOTS:
             QTRY_COMPARE(spy.count(), expected);
             QVERIFY(xdotool({"key", lock}));
         }
+    }
+
+    void translatesModifiersAndKeys_data()
+    {
+        QTest::addColumn<QString>("combo");
+        QTest::addColumn<QString>("pressed");
+        QTest::addColumn<bool>("fires");
+        QTest::newRow("space") << "Ctrl+Alt+Space" << "ctrl+alt+space" << true;
+        QTest::newRow("digit with shift and win") << "Shift+Win+7" << "shift+super+7" << true;
+        QTest::newRow("function key") << "Alt+F5" << "alt+F5" << true;
+        QTest::newRow("arrow") << "Ctrl+Shift+Up" << "ctrl+shift+Up" << true;
+        QTest::newRow("delete") << "Ctrl+Shift+Del" << "ctrl+shift+Delete" << true;
+        QTest::newRow("return") << "Win+Enter" << "super+Return" << true;
+        QTest::newRow("tab") << "Ctrl+Shift+Tab" << "ctrl+shift+Tab" << true;
+        QTest::newRow("extra modifier held") << "Ctrl+Alt+K" << "ctrl+alt+shift+k" << false;
+        QTest::newRow("modifier missing") << "Ctrl+Alt+K" << "ctrl+k" << false;
+        QTest::newRow("other key") << "Ctrl+Alt+K" << "ctrl+alt+j" << false;
+    }
+    void translatesModifiersAndKeys()
+    {
+        QFETCH(QString, combo);
+        QFETCH(QString, pressed);
+        QFETCH(bool, fires);
+        GlobalHotkeyController controller(m_window.winId(), 1, &m_slot);
+        QSignalSpy spy(&controller, &GlobalHotkeyController::hotkeyTriggered);
+        QVERIFY(controller.applyHotkey(combo));
+
+        QVERIFY(xdotool({"key", pressed}));
+        if (fires) {
+            QTRY_COMPARE(spy.count(), 1);
+        } else {
+            QTest::qWait(200);
+            QCOMPARE(spy.count(), 0);
+        }
+    }
+
+    // A release the root grab did not see (one of this program's own windows
+    // grabbed the keyboard meanwhile) must not turn the next press into a
+    // held-key repeat.
+    void releaseSeenElsewhereEndsTheHold()
+    {
+        // Releases the grab however the test ends.
+        GlobalHotkeyController owner(m_window.winId(), 1, &m_slot);
+        HotkeyBackend *backend = HotkeyBackend::instance();
+        QVERIFY(backend->registerHotkey(1, H::MOD_CONTROL | H::MOD_ALT | H::MOD_NOREPEAT, 'K'));
+        OtherClient other;
+        xcb_key_press_event_t key {};
+        key.detail = other.keycode(XK_k);
+        key.root = other.root();
+        key.state = kCtrlAlt;
+        const auto deliver = [&](quint8 type, xcb_window_t window, quint32 time) {
+            key.response_type = type;
+            key.event = window;
+            key.time = time;
+            return backend->hotkeyIdOf("xcb_generic_event_t", &key);
+        };
+
+        QCOMPARE(deliver(XCB_KEY_PRESS, key.root, 1000), 1);
+        QCOMPARE(deliver(XCB_KEY_PRESS, key.root, 1030), 0);
+        QCOMPARE(deliver(XCB_KEY_RELEASE, xcb_window_t(m_window.winId()), 1100), 0);
+        QCOMPARE(deliver(XCB_KEY_PRESS, key.root, 2000), 1);
     }
 
     void heldKeyRepeatsOnlyWithoutNoRepeat_data()
