@@ -15,11 +15,11 @@ public:
     static constexpr int DialogWidth = 320;
     static constexpr int labelH = 20;
     static constexpr int nameFieldH = 40;
-    static constexpr int iconGridH = 2 * 36 + 16;
+    static constexpr int iconGridH = 2 * cellSize + cellGap;
     static constexpr int btnRowH = 8 + 36;
-    static constexpr int bodyGaps = 4 * 12;
+    static constexpr int bodyGaps = 4 * bodySpacing;
     static constexpr int dialogH
-        = 2 * 10 + 2 * 1 + 56 + 2 * 24 + 2 * labelH + nameFieldH + iconGridH + btnRowH + bodyGaps;
+        = shellH + 2 * labelH + nameFieldH + iconGridH + btnRowH + bodyGaps;
     static constexpr int GlyphPx = 18;
 
     // The section glyphs offered, in grid order.

@@ -13,6 +13,8 @@ class QVBoxLayout;
 // AutoQuitBlocker around each box they show; the box takes none itself.
 class CustomMessageBox : public QDialog
 {
+    Q_OBJECT
+
 public:
     enum StandardButton { NoButton = 0, Ok = 1, Yes = 2, No = 4, Cancel = 8 };
     enum Severity { Info = 0, Warning = 1, Critical = 2 };

@@ -9,11 +9,19 @@ class TstAutoQuitBlocker : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void holdsTheFlagUntilHalfASecondAfterTheLastGuard();
     void releaseNeverDrivesTheCountBelowZero();
     void startupBlockEndsOnlyWhenNoGuardIsHeld();
 };
+
+void TstAutoQuitBlocker::initTestCase()
+{
+    // Start-up is covered before any guard or window exists.
+    QVERIFY(g_blockAutoQuit);
+    QCOMPARE(g_autoQuitBlockCount, 0);
+}
 
 void TstAutoQuitBlocker::init()
 {

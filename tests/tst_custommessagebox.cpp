@@ -20,7 +20,7 @@ namespace {
 void whenBoxIsUp(std::function<void(QDialog *)> act)
 {
     QTimer::singleShot(0, [act] {
-        QDialog *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QDialog *box = qobject_cast<CustomMessageBox *>(QApplication::activeModalWidget());
         QVERIFY(box);
         // A failed check must not leave the box's loop running.
         const auto rejectLeftOpen = qScopeGuard([box] {

@@ -53,6 +53,8 @@ private Q_SLOTS:
     void restingAndLitPillsUseTheirBackgrounds_data();
     void restingAndLitPillsUseTheirBackgrounds();
     void dimmedPillFadesTextAndGlyph();
+    void hoverChangesOnlyWhatEachLookAllows_data();
+    void hoverChangesOnlyWhatEachLookAllows();
     void ignoresNullButtons();
 };
 
@@ -143,6 +145,49 @@ void TstPillStyle::dimmedPillFadesTextAndGlyph()
     PillStyle::applyResting(&pill, 0xE2C7, false);
     const QImage full = renderOn(&pill).copy(inside(0, pill.width()));
     QVERIFY(strongestInk(full, bg) > dimmed + 20);
+}
+
+void TstPillStyle::hoverChangesOnlyWhatEachLookAllows_data()
+{
+    QTest::addColumn<int>("look");
+    QTest::addColumn<QString>("restingBg");
+    QTest::addColumn<QString>("hoverBg");
+
+    Theme::forceTheme = 1;
+    const ColorTokens c = Theme::colors();
+    const ColorTokens t = getItemTheme();
+    const QString chipBg = QColor(c.primaryContainer).name();
+    QTest::newRow("resting") << 0 << Theme::catTrackBg() << c.surfaceVariant;
+    QTest::newRow("lit-stays") << 1 << t.key << t.key;
+    QTest::newRow("chip") << 2 << chipBg
+                          << Theme::stateLayerOn(
+                                 chipBg, QColor(c.onPrimaryContainer).name(), Theme::StateHover);
+}
+
+void TstPillStyle::hoverChangesOnlyWhatEachLookAllows()
+{
+    QFETCH(int, look);
+    QFETCH(QString, restingBg);
+    QFETCH(QString, hoverBg);
+
+    QWidget window;
+    window.resize(300, 80);
+    GlyphButton pill("Work", &window);
+    if (look == 0)
+        PillStyle::applyResting(&pill, 0xE943, false);
+    else if (look == 1)
+        PillStyle::applyLit(&pill, 0xE943);
+    else
+        PillStyle::applyFilterChip(&pill, 0xE943, "Work");
+    pill.setGeometry(10, 10, pill.sizeHint().width(), 28);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseMove(&window, QPoint(290, 70));
+
+    QVERIFY(near(at(pill.grab().toImage(), 6, 14), QColor(restingBg), 2));
+    QTest::mouseMove(&pill, QPoint(pill.width() / 2, 14));
+    QTRY_VERIFY(pill.underMouse());
+    QVERIFY(near(at(pill.grab().toImage(), 6, 14), QColor(hoverBg), 2));
 }
 
 void TstPillStyle::ignoresNullButtons()

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QWidgetAction>
 #include <QtTest>
 
 #include <functional>
@@ -79,6 +80,18 @@ struct CheckMenu
     ToggleFilter *filter = nullptr;
 };
 
+// Counts the paint events of the widgets it watches.
+struct PaintCounter : QObject
+{
+    QHash<QObject *, int> paints;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched];
+        return false;
+    }
+};
+
 } // namespace
 
 class TstToggleFilter : public QObject
@@ -89,6 +102,7 @@ private Q_SLOTS:
     void clickingWatchedRowsTogglesWithoutClosing();
     void keysToggleTheActiveWatchedRow_data();
     void keysToggleTheActiveWatchedRow();
+    void toggleRepaintsEveryRow();
     void rightClickIsLeftToTheMenu();
     void outsideAreaRunsItsFunctionOnRelease();
     void emptyHandlerKeepsTheMenuUsable();
@@ -140,6 +154,33 @@ void TstToggleFilter::keysToggleTheActiveWatchedRow()
     // On an unwatched row the key is the menu's own business: Return and
     // Enter trigger it.
     QCOMPARE(result, key == Qt::Key_Space ? nullptr : m.done);
+}
+
+void TstToggleFilter::toggleRepaintsEveryRow()
+{
+    CheckMenu m;
+    PaintCounter counter;
+    QList<QWidget *> rows;
+    for (QAction *a : {m.rows[0], m.rows[1], m.done}) {
+        rows << static_cast<QWidgetAction *>(a)->defaultWidget();
+        rows.last()->installEventFilter(&counter);
+    }
+    QList<int> paintsAfterToggle;
+    m.exec([&] {
+        m.menu.setActiveAction(m.rows[1]);
+        QTest::qWait(50);
+        counter.paints.clear();
+        // A key moves no selection, so only the toggle itself can repaint.
+        QTest::keyClick(&m.menu, Qt::Key_Space);
+        QTest::qWait(50);
+        for (QWidget *row : rows)
+            paintsAfterToggle << counter.paints.value(row);
+        QTest::keyClick(&m.menu, Qt::Key_Escape);
+    });
+    QCOMPARE(m.toggled, QList<QAction *>({m.rows[1]}));
+    QCOMPARE(paintsAfterToggle.size(), 3);
+    for (int paints : std::as_const(paintsAfterToggle))
+        QVERIFY(paints >= 1);
 }
 
 void TstToggleFilter::rightClickIsLeftToTheMenu()
