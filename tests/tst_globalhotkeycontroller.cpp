@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 
 using H = HotkeyManager;
@@ -29,6 +30,12 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // Never the real settings file, even when run outside the suite.
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
     void init()
     {
         QFile::remove(H::settingsFilePath());

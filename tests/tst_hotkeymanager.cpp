@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 
 using H = HotkeyManager;
@@ -31,6 +32,12 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // Never the real settings file, even when run outside the suite.
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
     void init()
     {
         QFile::remove(H::settingsFilePath());

@@ -35,6 +35,9 @@ private:
 
 void TestTheme::initTestCase()
 {
+    // The settings file is deleted between cases: never the real one.
+    if (!QDir::homePath().contains(QStringLiteral("ulvana-test.")))
+        QSKIP("runs only in the suite's temporary home");
     QCoreApplication::setOrganizationName(QStringLiteral("Ulvana"));
     QCoreApplication::setApplicationName(QStringLiteral("Ulvana"));
 }
