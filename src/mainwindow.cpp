@@ -103,9 +103,10 @@ void MainWindow::setupTray(const QString &hotkeyNotice)
     m_trayIcon->setContextMenu(m_trayMenu);
     connect(m_trayIcon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
-                // Some tray hosts report only single clicks: those act as the
-                // double click does.
-                if (reason != QSystemTrayIcon::DoubleClick && reason != QSystemTrayIcon::Trigger)
+                // Tray hosts here report a single click, and a double click
+                // as that click followed by DoubleClick: the click alone acts,
+                // or a double click would show the window and hide it again.
+                if (reason != QSystemTrayIcon::Trigger)
                     return;
                 if (isHiddenOrFading())
                     show();
