@@ -145,6 +145,7 @@ private Q_SLOTS:
         StorageManager::saveData(UlvanaProcess::dataFile(QStringLiteral("data.json")), data);
         const QString settingsPath = UlvanaProcess::dataFile(QStringLiteral("settings.ini"));
         QFile::remove(settingsPath);
+        QFile::remove(UlvanaProcess::dataFile(QStringLiteral("debug.log")));
 
         QProcess first;
         UlvanaProcess::start(first);
@@ -157,6 +158,13 @@ private Q_SLOTS:
         QVERIFY(first.waitForFinished(10000));
         QCOMPARE(first.exitStatus(), QProcess::NormalExit);
         QCOMPARE(first.exitCode(), 0);
+        // The second reached the first's server, and the first read "SHOW".
+        for (const QString &line : UlvanaProcess::logLines()) {
+            QVERIFY2(!line.contains(QStringLiteral("[WARN] Instance lain terdeteksi"))
+                         && !line.contains(QStringLiteral("[WARN] Gagal mengirim"))
+                         && !line.contains(QStringLiteral("[WARN] IPC:")),
+                     qPrintable(line));
+        }
         // The termination took the tray's exit road, which stores the section.
         QCOMPARE(QSettings(settingsPath, QSettings::IniFormat).value("lastCategory").toString(),
                  QStringLiteral("Work"));
