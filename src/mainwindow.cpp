@@ -131,6 +131,7 @@ void MainWindow::onItemsChanged(const QString &)
 
 void MainWindow::setupUI()
 {
+    const AutoQuitBlocker blocker;
     delete m_bgContainer;
     m_bgContainer = new QFrame(this);
     m_bgContainer->setObjectName(QStringLiteral("bgContainer"));
@@ -230,6 +231,7 @@ void MainWindow::centerOnScreen()
 
 void MainWindow::showEvent(QShowEvent *event)
 {
+    const AutoQuitBlocker blocker;
     m_isShowing = true;
     m_showGuardTimer->start(ShowGuardMs);
     QWidget::showEvent(event);
