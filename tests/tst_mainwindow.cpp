@@ -62,11 +62,11 @@ private Q_SLOTS:
         const int click = QSystemTrayIcon::Trigger;
         const int doubleClick = QSystemTrayIcon::DoubleClick;
         const int menu = QSystemTrayIcon::Context;
-        QTest::newRow("click shows") << false << Reasons {click} << true;
-        QTest::newRow("double click shows") << false << Reasons {click, doubleClick} << true;
-        QTest::newRow("click hides") << true << Reasons {click} << false;
-        QTest::newRow("double click hides") << true << Reasons {click, doubleClick} << false;
-        QTest::newRow("menu leaves it hidden") << false << Reasons {menu} << false;
+        QTest::newRow("click shows") << false << Reasons{click} << true;
+        QTest::newRow("double click shows") << false << Reasons{click, doubleClick} << true;
+        QTest::newRow("click hides") << true << Reasons{click} << false;
+        QTest::newRow("double click hides") << true << Reasons{click, doubleClick} << false;
+        QTest::newRow("menu leaves it hidden") << false << Reasons{menu} << false;
     }
 
     void trayClickTogglesTheWindowOnce()
