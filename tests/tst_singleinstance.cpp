@@ -89,18 +89,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("sent");
         QTest::addColumn<QString>("warning");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("wake-up") << QByteArray("SHOW") << QString() << true;
         QTest::newRow("three bytes") << QByteArray("SHO")
-                                     << QStringLiteral("IPC: menerima data tak dikenal: \"SHO\"");
+                                     << QStringLiteral("IPC: menerima data tak dikenal: \"SHO\"")
+                                     << false;
         QTest::newRow("twice in one burst")
             << QByteArray("SHOWSHOW")
-            << QStringLiteral("IPC: menerima data tak dikenal: \"SHOWSHOW\"");
-        QTest::newRow("nothing") << QByteArray() << QString();
+            << QStringLiteral("IPC: menerima data tak dikenal: \"SHOWSHOW\"") << false;
+        QTest::newRow("nothing") << QByteArray() << QString() << false;
     }
 
     void unknownBytesAreLogged()
     {
         QFETCH(QByteArray, sent);
         QFETCH(QString, warning);
+        QFETCH(bool, shown);
         QLocalServer server;
         QVERIFY(server.listen(QStringLiteral("wake-test")));
         QLocalSocket client;
@@ -118,7 +122,7 @@ private Q_SLOTS:
         SingleInstance::handleWakeUp(&server, &window);
         qInstallMessageHandler(previous);
 
-        QVERIFY(window.isHidden());
+        QCOMPARE(window.isVisible(), shown);
         QCOMPARE(s_warnings, warning.isEmpty() ? QStringList() : QStringList{warning});
     }
 
@@ -146,6 +150,11 @@ private Q_SLOTS:
         const QString settingsPath = UlvanaProcess::dataFile(QStringLiteral("settings.ini"));
         QFile::remove(settingsPath);
         QFile::remove(UlvanaProcess::dataFile(QStringLiteral("debug.log")));
+        // What a crashed instance leaves behind must not keep the next one
+        // from listening.
+        QFile stale(SingleInstance::serverPath(programKey()));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.close();
 
         QProcess first;
         UlvanaProcess::start(first);
