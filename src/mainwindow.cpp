@@ -103,9 +103,10 @@ void MainWindow::setupTray(const QString &hotkeyNotice)
     m_trayIcon->setContextMenu(m_trayMenu);
     connect(m_trayIcon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
-                // Some tray hosts report only single clicks: those act as the
-                // double click does.
-                if (reason != QSystemTrayIcon::DoubleClick && reason != QSystemTrayIcon::Trigger)
+                // Tray hosts here report a single click, and a double click
+                // as that click followed by DoubleClick: the click alone acts,
+                // or a double click would show the window and hide it again.
+                if (reason != QSystemTrayIcon::Trigger)
                     return;
                 if (isHiddenOrFading())
                     show();
@@ -130,6 +131,7 @@ void MainWindow::onItemsChanged(const QString &)
 
 void MainWindow::setupUI()
 {
+    const AutoQuitBlocker blocker;
     delete m_bgContainer;
     m_bgContainer = new QFrame(this);
     m_bgContainer->setObjectName(QStringLiteral("bgContainer"));
@@ -229,6 +231,7 @@ void MainWindow::centerOnScreen()
 
 void MainWindow::showEvent(QShowEvent *event)
 {
+    const AutoQuitBlocker blocker;
     m_isShowing = true;
     m_showGuardTimer->start(ShowGuardMs);
     QWidget::showEvent(event);

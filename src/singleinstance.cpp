@@ -49,6 +49,9 @@ void wakeRunningInstance(const QString &serverPath)
             QThread::msleep(RetryDelayMs);
         socket.connectToServer(serverPath, QIODevice::ReadWrite);
         connected = socket.waitForConnected(ConnectTimeoutMs);
+        // A connection still pending would make the next attempt a no-op.
+        if (!connected)
+            socket.abort();
     }
     if (!connected) {
         qWarning() << "Instance lain terdeteksi (Mutex) tapi gagal terhubung ke IPC server-nya.";

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-// The pieces of start-up that do not need a window: the audit switches of
+// The steps of start-up that do not need a window: the audit switches of
 // the command line, the interface font and the application style sheet.
 namespace Startup {
 

@@ -51,6 +51,27 @@ private Q_SLOTS:
                  QStringLiteral("2026-03-04 05:06:07.089 [FATAL] x"));
     }
 
+    void writesTheFatalLineBeforeEnding()
+    {
+        if (qEnvironmentVariableIsSet("ULVANA_FATAL_CHILD")) {
+            qInstallMessageHandler(fileMessageHandler);
+            qFatal("pesan terakhir");
+        }
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ULVANA_FATAL_CHILD"), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("-nocrashhandler"),
+                     QStringLiteral("writesTheFatalLineBeforeEnding")});
+        QVERIFY(child.waitForFinished(10000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        const QStringList lines = UlvanaProcess::logLines();
+        QVERIFY(!lines.isEmpty());
+        QVERIFY2(lines.last().endsWith(QStringLiteral(" [FATAL] pesan terakhir")),
+                 qPrintable(lines.last()));
+    }
+
     void appendsAcrossRuns()
     {
         const QString path = UlvanaProcess::dataFile(QStringLiteral("debug.log"));

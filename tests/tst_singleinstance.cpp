@@ -89,18 +89,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("sent");
         QTest::addColumn<QString>("warning");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("wake-up") << QByteArray("SHOW") << QString() << true;
         QTest::newRow("three bytes") << QByteArray("SHO")
-                                     << QStringLiteral("IPC: menerima data tak dikenal: \"SHO\"");
+                                     << QStringLiteral("IPC: menerima data tak dikenal: \"SHO\"")
+                                     << false;
         QTest::newRow("twice in one burst")
             << QByteArray("SHOWSHOW")
-            << QStringLiteral("IPC: menerima data tak dikenal: \"SHOWSHOW\"");
-        QTest::newRow("nothing") << QByteArray() << QString();
+            << QStringLiteral("IPC: menerima data tak dikenal: \"SHOWSHOW\"") << false;
+        QTest::newRow("nothing") << QByteArray() << QString() << false;
     }
 
     void unknownBytesAreLogged()
     {
         QFETCH(QByteArray, sent);
         QFETCH(QString, warning);
+        QFETCH(bool, shown);
         QLocalServer server;
         QVERIFY(server.listen(QStringLiteral("wake-test")));
         QLocalSocket client;
@@ -118,7 +122,7 @@ private Q_SLOTS:
         SingleInstance::handleWakeUp(&server, &window);
         qInstallMessageHandler(previous);
 
-        QVERIFY(window.isHidden());
+        QCOMPARE(window.isVisible(), shown);
         QCOMPARE(s_warnings, warning.isEmpty() ? QStringList() : QStringList{warning});
     }
 
@@ -145,6 +149,12 @@ private Q_SLOTS:
         StorageManager::saveData(UlvanaProcess::dataFile(QStringLiteral("data.json")), data);
         const QString settingsPath = UlvanaProcess::dataFile(QStringLiteral("settings.ini"));
         QFile::remove(settingsPath);
+        QFile::remove(UlvanaProcess::dataFile(QStringLiteral("debug.log")));
+        // What a crashed instance leaves behind must not keep the next one
+        // from listening.
+        QFile stale(SingleInstance::serverPath(programKey()));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.close();
 
         QProcess first;
         UlvanaProcess::start(first);
@@ -157,6 +167,13 @@ private Q_SLOTS:
         QVERIFY(first.waitForFinished(10000));
         QCOMPARE(first.exitStatus(), QProcess::NormalExit);
         QCOMPARE(first.exitCode(), 0);
+        // The second reached the first's server, and the first read "SHOW".
+        for (const QString &line : UlvanaProcess::logLines()) {
+            QVERIFY2(!line.contains(QStringLiteral("[WARN] Instance lain terdeteksi"))
+                         && !line.contains(QStringLiteral("[WARN] Gagal mengirim"))
+                         && !line.contains(QStringLiteral("[WARN] IPC:")),
+                     qPrintable(line));
+        }
         // The termination took the tray's exit road, which stores the section.
         QCOMPARE(QSettings(settingsPath, QSettings::IniFormat).value("lastCategory").toString(),
                  QStringLiteral("Work"));

@@ -48,18 +48,41 @@ private Q_SLOTS:
     void auditsRunWithoutTouchingTheInstanceChannel_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("contrast") << QStringList{"--audit-contrast"};
-        QTest::newRow("color") << QStringList{"--audit-color", QDir::temp().filePath("a.txt")};
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("notWritten");
+        const QString named = QDir::temp().filePath(QStringLiteral("a.txt"));
+        const QString fallback
+            = QDir(UlvanaProcess::programFolder()).filePath(QStringLiteral("audit-warna.txt"));
+        QTest::newRow("contrast") << QStringList{"--audit-contrast"} << QString() << fallback;
+        QTest::newRow("color") << QStringList{"--audit-color", named} << named << fallback;
+        QTest::newRow("color, last") << QStringList{"--audit-color"} << fallback << QString();
+        QTest::newRow("color before a switch")
+            << QStringList{"--audit-color", "--verbose"} << fallback << QString();
+        QTest::newRow("both: contrast wins")
+            << QStringList{"--audit-color", named, "--audit-contrast"} << QString() << named;
     }
 
     void auditsRunWithoutTouchingTheInstanceChannel()
     {
         QFETCH(QStringList, arguments);
+        QFETCH(QString, written);
+        QFETCH(QString, notWritten);
         const QString key = SingleInstance::instanceKey(UlvanaProcess::programFolder());
         QDir runtime(UlvanaProcess::runtimeFolder());
         QFile::remove(runtime.filePath(SingleInstance::mutexName(key)));
+        for (const QString &path : {written, notWritten}) {
+            if (!path.isEmpty())
+                QFile::remove(path);
+        }
 
         QCOMPARE(UlvanaProcess::run(arguments), 0);
+        const bool wrote = written.isEmpty() || QFile::exists(written);
+        const bool wroteOther = !notWritten.isEmpty() && QFile::exists(notWritten);
+        // The default output lands in the build folder: leave nothing there.
+        QFile::remove(
+            QDir(UlvanaProcess::programFolder()).filePath(QStringLiteral("audit-warna.txt")));
+        QVERIFY(wrote);
+        QVERIFY(!wroteOther);
         QVERIFY(!runtime.exists(SingleInstance::mutexName(key)));
         QVERIFY(!runtime.exists(SingleInstance::ipcServerName(key)));
     }

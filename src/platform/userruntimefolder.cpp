@@ -9,8 +9,11 @@ namespace UserRuntimeFolder {
 QString filePath(const QString &name)
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // Qt reports none when the runtime folder is unusable, for instance taken
+    // by another user. The temporary folder is shared, so the user's own data
+    // folder stands in.
     if (folder.isEmpty())
-        folder = QDir::tempPath();
+        folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir dir(folder);
     if (!dir.exists() && dir.mkpath(QStringLiteral(".")))
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
