@@ -1,4 +1,5 @@
 #include "actionsmenu.h"
+#include "menutokens.h"
 #include "theme.h"
 
 #include <QMenu>
@@ -11,20 +12,6 @@
 #include <functional>
 
 namespace {
-
-ColorTokens tokens()
-{
-    ColorTokens c;
-    c.onSurface = "#202020";
-    c.onSurfaceVariant = "#606060";
-    c.primary = "#0060a0";
-    c.onPrimary = "#ffffff";
-    c.primaryContainer = "#d0e4ff";
-    c.onPrimaryContainer = "#001d32";
-    c.surfaceContainerHighest = "#e0e0e0";
-    c.outlineVariant = "#c0c0c0";
-    return c;
-}
 
 QAction *run(QMenu &menu, std::function<void()> act)
 {
@@ -56,11 +43,11 @@ void TstActionsMenu::styledMenuIsFramelessAndTranslucent()
 {
     QMenu menu;
     const Qt::WindowFlags before = menu.windowFlags();
-    ActionsMenu::style(menu, tokens());
+    ActionsMenu::style(menu, menuTestTokens());
     QVERIFY(menu.windowFlags().testFlags(
         before | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint));
     QVERIFY(menu.testAttribute(Qt::WA_TranslucentBackground));
-    QCOMPARE(menu.styleSheet(), Theme::contextMenuStyle(tokens()));
+    QCOMPARE(menu.styleSheet(), Theme::contextMenuStyle(menuTestTokens()));
 }
 
 void TstActionsMenu::rowsTriggerAndCloseTheMenu_data()
@@ -73,7 +60,7 @@ void TstActionsMenu::rowsTriggerAndCloseTheMenu_data()
 void TstActionsMenu::rowsTriggerAndCloseTheMenu()
 {
     QFETCH(bool, byKey);
-    const ColorTokens c = tokens();
+    const ColorTokens c = menuTestTokens();
     QMenu menu;
     ActionsMenu::style(menu, c);
     ActionsMenu::addRow(menu, 0xE3C9, "Edit", c, false, {});
@@ -99,7 +86,7 @@ void TstActionsMenu::backKeysCloseWithoutAChoice_data()
 void TstActionsMenu::backKeysCloseWithoutAChoice()
 {
     QFETCH(int, key);
-    const ColorTokens c = tokens();
+    const ColorTokens c = menuTestTokens();
     QMenu menu;
     ActionsMenu::style(menu, c);
     QAction *first = ActionsMenu::addPlainRow(menu, "Open", c);
@@ -115,7 +102,7 @@ void TstActionsMenu::backKeysCloseWithoutAChoice()
 
 void TstActionsMenu::doneAndCancelFollowASeparator()
 {
-    const ColorTokens c = tokens();
+    const ColorTokens c = menuTestTokens();
     QMenu menu;
     ActionsMenu::style(menu, c);
     ActionsMenu::addPlainRow(menu, "Open", c);

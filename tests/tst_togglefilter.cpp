@@ -1,4 +1,5 @@
 #include "actionsmenu.h"
+#include "menutokens.h"
 #include "theme.h"
 #include "togglefilter.h"
 
@@ -15,20 +16,6 @@ using ActionsMenu::ToggleFilter;
 
 namespace {
 
-ColorTokens tokens()
-{
-    ColorTokens c;
-    c.onSurface = "#202020";
-    c.onSurfaceVariant = "#606060";
-    c.primary = "#0060a0";
-    c.onPrimary = "#ffffff";
-    c.primaryContainer = "#d0e4ff";
-    c.onPrimaryContainer = "#001d32";
-    c.surfaceContainerHighest = "#e0e0e0";
-    c.outlineVariant = "#c0c0c0";
-    return c;
-}
-
 // A check menu as the callers build it: two watched check rows and a Done
 // row that is not watched.
 struct CheckMenu
@@ -41,7 +28,7 @@ struct CheckMenu
 
     explicit CheckMenu(bool withHandler = true)
     {
-        const ColorTokens c = tokens();
+        const ColorTokens c = menuTestTokens();
         ActionsMenu::style(menu, c);
         for (int i = 0; i < 2; ++i)
             rows[i] = ActionsMenu::addCheckRow(
