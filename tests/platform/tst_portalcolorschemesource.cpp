@@ -9,6 +9,26 @@
 
 using Scheme = ColorSchemeSource::Scheme;
 
+namespace {
+
+// Puts the fake portal on the private bus under the desktop portal's names.
+bool publishPortal(QObject *portal)
+{
+    QDBusConnection service(QStringLiteral("service"));
+    return service.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), portal,
+               QDBusConnection::ExportAllSlots)
+        && service.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
+}
+
+void withdrawPortal()
+{
+    QDBusConnection service(QStringLiteral("service"));
+    service.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
+    service.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
+}
+
+} // namespace
+
 class TestPortalColorSchemeSource : public QObject
 {
     Q_OBJECT
@@ -147,14 +167,8 @@ void TestPortalColorSchemeSource::asksThePortalOverTheBus()
     QFETCH(bool, nested);
     QFETCH(Scheme, expected);
 
-    QDBusConnection service(QStringLiteral("service"));
-    QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), m_portal,
-        QDBusConnection::ExportAllSlots));
-    QVERIFY(service.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
-    auto unregister = qScopeGuard([&] {
-        service.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
-        service.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
-    });
+    QVERIFY(publishPortal(m_portal));
+    auto unpublish = qScopeGuard([] { withdrawPortal(); });
     m_portal->value = value;
     m_portal->nested = nested;
     m_portal->delayMs = 0;
@@ -177,14 +191,8 @@ void TestPortalColorSchemeSource::slowPortalIsGivenUpOn()
 {
     if (!m_portal)
         QSKIP("dbus-daemon is not available");
-    QDBusConnection service(QStringLiteral("service"));
-    QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), m_portal,
-        QDBusConnection::ExportAllSlots));
-    QVERIFY(service.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
-    auto unregister = qScopeGuard([&] {
-        service.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
-        service.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
-    });
+    QVERIFY(publishPortal(m_portal));
+    auto unpublish = qScopeGuard([] { withdrawPortal(); });
     m_portal->value = 1u;
     m_portal->delayMs = 800;
 
