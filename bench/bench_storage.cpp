@@ -1,7 +1,7 @@
 // Loads and saves a data file of 100 sections of 50 items each, the way the
 // model does at start and after every change. Goal: load plus save < 30 ms.
 
-#include "storagemanager.h"
+#include "core/storagemanager.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

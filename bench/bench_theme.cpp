@@ -1,7 +1,7 @@
 // Timing of the colour solver and the palette caches. Built with the rest,
 // run by hand: ./build/bench/bench_theme
-#include "hct.h"
-#include "theme.h"
+#include "theme/hct.h"
+#include "theme/theme.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

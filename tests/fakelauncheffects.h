@@ -1,6 +1,6 @@
 #pragma once
 
-#include "launchdispatcher.h"
+#include "core/launchdispatcher.h"
 
 #include <QSet>
 #include <QStringList>

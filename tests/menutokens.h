@@ -2,7 +2,7 @@
 
 // Fixed menu colours, so row pixels can be probed without the palette.
 
-#include "theme.h"
+#include "theme/theme.h"
 
 inline ColorTokens menuTestTokens()
 {

@@ -1,6 +1,6 @@
-#include "logfile.h"
+#include "app/logfile.h"
 
-#include "appdatafolder.h"
+#include "platform/appdatafolder.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "logfile.h"
-#include "mainwindow.h"
+#include "app/logfile.h"
+#include "mainwindow/mainwindow.h"
 #include "platform/instancelock.h"
 #include "platform/terminationsignals.h"
-#include "singleinstance.h"
-#include "spotlightwindow.h"
-#include "startup.h"
-#include "theme.h"
+#include "app/singleinstance.h"
+#include "quicksearch/spotlightwindow.h"
+#include "app/startup.h"
+#include "theme/theme.h"
 
 #include <QApplication>
 #include <QLocalServer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hotkeymanager.h"
+#include "core/hotkeymanager.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>

@@ -1,7 +1,7 @@
-#include "hotkeymanager.h"
+#include "core/hotkeymanager.h"
 
 #include "platform/hotkeybackend.h"
-#include "theme.h"
+#include "theme/theme.h"
 
 #include <QSettings>
 #include <QStringList>

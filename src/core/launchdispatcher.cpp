@@ -1,8 +1,8 @@
-#include "launchdispatcher.h"
+#include "core/launchdispatcher.h"
 
-#include "autoquitblocker.h"
-#include "custommessagebox.h"
-#include "localization.h"
+#include "widgets/autoquitblocker.h"
+#include "widgets/custommessagebox.h"
+#include "i18n/localization.h"
 #include "platform/desktopentrylauncher.h"
 
 #include <QClipboard>

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "launcherdata.h"
+#include "core/launcherdata.h"
 
 class QUrl;
 class QWidget;

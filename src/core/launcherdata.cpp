@@ -1,4 +1,4 @@
-#include "launcherdata.h"
+#include "core/launcherdata.h"
 
 #include <QJsonArray>
 #include <QJsonValue>

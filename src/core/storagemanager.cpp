@@ -1,6 +1,6 @@
-#include "storagemanager.h"
+#include "core/storagemanager.h"
 
-#include "appdatafolder.h"
+#include "platform/appdatafolder.h"
 
 #include <QFile>
 #include <QFileInfo>

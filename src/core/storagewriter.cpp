@@ -3,7 +3,7 @@
 // same escapes), which is several times faster than building a QJsonObject
 // tree of every item and printing that.
 
-#include "storagemanager.h"
+#include "core/storagemanager.h"
 
 #include <QSaveFile>
 

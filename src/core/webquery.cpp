@@ -1,7 +1,7 @@
-#include "webquery.h"
+#include "core/webquery.h"
 
-#include "iconhelper.h"
-#include "localization.h"
+#include "theme/iconhelper.h"
+#include "i18n/localization.h"
 
 #include <QUrl>
 

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-#include "launcherdata.h"
+#include "core/launcherdata.h"
 
 // Turns typed text into web rows: open it as an address, search it with the
 // built-in engine named by its prefix, or search it with the default search.

@@ -1,4 +1,4 @@
-#include "dictionary.h"
+#include "i18n/dictionary.h"
 
 namespace {
 

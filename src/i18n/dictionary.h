@@ -1,6 +1,6 @@
 #pragma once
 
-#include "localization.h"
+#include "i18n/localization.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "localization.h"
+#include "i18n/localization.h"
 
-#include "dictionary.h"
-#include "theme.h"
+#include "i18n/dictionary.h"
+#include "theme/theme.h"
 
 #include <QHash>
 #include <QSettings>

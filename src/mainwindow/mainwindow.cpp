@@ -1,12 +1,12 @@
-#include "mainwindow.h"
+#include "mainwindow/mainwindow.h"
 
-#include "appdatafolder.h"
-#include "autoquitblocker.h"
-#include "hotkeymanager.h"
-#include "iconhelper.h"
-#include "localization.h"
+#include "platform/appdatafolder.h"
+#include "widgets/autoquitblocker.h"
+#include "core/hotkeymanager.h"
+#include "theme/iconhelper.h"
+#include "i18n/localization.h"
 #include "model/launchermodel.h"
-#include "theme.h"
+#include "theme/theme.h"
 
 #include <QAction>
 #include <QApplication>

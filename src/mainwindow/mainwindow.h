@@ -1,6 +1,6 @@
 #pragma once
 
-#include "globalhotkeycontroller.h"
+#include "core/globalhotkeycontroller.h"
 
 #include <QPointer>
 #include <QWidget>

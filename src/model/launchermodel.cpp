@@ -1,6 +1,6 @@
-#include "launchermodel.h"
+#include "model/launchermodel.h"
 
-#include "storagemanager.h"
+#include "core/storagemanager.h"
 
 #include <QFileInfo>
 #include <QHash>

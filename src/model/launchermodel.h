@@ -1,6 +1,6 @@
 #pragma once
 
-#include "launcherdata.h"
+#include "core/launcherdata.h"
 
 #include <QObject>
 

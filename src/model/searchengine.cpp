@@ -1,4 +1,4 @@
-#include "searchengine.h"
+#include "model/searchengine.h"
 
 QList<SearchMatch> SearchEngine::search(const LauncherData &data, const QString &query)
 {

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-#include "launcherdata.h"
+#include "core/launcherdata.h"
 
 // One item found by the item search.
 struct SearchMatch

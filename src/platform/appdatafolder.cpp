@@ -1,4 +1,4 @@
-#include "appdatafolder.h"
+#include "platform/appdatafolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

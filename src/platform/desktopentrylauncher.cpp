@@ -1,4 +1,4 @@
-#include "desktopentrylauncher.h"
+#include "platform/desktopentrylauncher.h"
 
 #include <QByteArray>
 #include <QDebug>

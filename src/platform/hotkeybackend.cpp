@@ -1,6 +1,6 @@
-#include "hotkeybackend.h"
+#include "platform/hotkeybackend.h"
 
-#include "x11hotkeybackend.h"
+#include "platform/x11hotkeybackend.h"
 
 namespace {
 HotkeyBackend *s_override = nullptr;

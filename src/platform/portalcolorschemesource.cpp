@@ -1,4 +1,4 @@
-#include "portalcolorschemesource.h"
+#include "platform/portalcolorschemesource.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

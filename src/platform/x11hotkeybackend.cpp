@@ -1,4 +1,4 @@
-#include "x11hotkeybackend.h"
+#include "platform/x11hotkeybackend.h"
 
 #include <QGuiApplication>
 

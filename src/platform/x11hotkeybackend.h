@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hotkeybackend.h"
+#include "platform/hotkeybackend.h"
 
 #include <QHash>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "spotlightwindow.h"
+#include "quicksearch/spotlightwindow.h"
 
-#include "globalhotkeycontroller.h"
-#include "hotkeymanager.h"
+#include "core/globalhotkeycontroller.h"
+#include "core/hotkeymanager.h"
 
 SpotlightWindow::SpotlightWindow(LauncherModel *model, QWidget *parent)
     : QWidget(parent)

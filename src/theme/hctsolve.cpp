@@ -1,5 +1,5 @@
-#include "hct.h"
-#include "hctinternal.h"
+#include "theme/hct.h"
+#include "theme/hctinternal.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "iconhelper.h"
+#include "theme/iconhelper.h"
 
 #include <QColor>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "theme.h"
+#include "theme/theme.h"
 
-#include "appdatafolder.h"
+#include "platform/appdatafolder.h"
 #include "platform/colorschemesource.h"
 
 #include <QDateTime>

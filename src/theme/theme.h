@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hct.h"
+#include "theme/hct.h"
 
 #include <QColor>
 #include <QString>

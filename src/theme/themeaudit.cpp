@@ -1,6 +1,6 @@
-#include "themeaudit.h"
+#include "theme/themeaudit.h"
 
-#include "theme.h"
+#include "theme/theme.h"
 
 #include <QDebug>
 #include <QFile>

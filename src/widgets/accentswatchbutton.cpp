@@ -1,6 +1,6 @@
-#include "accentswatchbutton.h"
+#include "widgets/accentswatchbutton.h"
 
-#include "iconhelper.h"
+#include "theme/iconhelper.h"
 
 #include <QPainter>
 #include <QPainterPath>

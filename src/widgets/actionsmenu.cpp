@@ -1,9 +1,9 @@
-#include "actionsmenu.h"
+#include "widgets/actionsmenu.h"
 
-#include "actionsmenurow.h"
-#include "backkeyfilter.h"
-#include "localization.h"
-#include "theme.h"
+#include "widgets/actionsmenurow.h"
+#include "widgets/backkeyfilter.h"
+#include "i18n/localization.h"
+#include "theme/theme.h"
 
 #include <QMenu>
 #include <QWidgetAction>

@@ -1,8 +1,8 @@
-#include "actionsmenurow.h"
+#include "widgets/actionsmenurow.h"
 
-#include "checkcircle.h"
-#include "iconhelper.h"
-#include "theme.h"
+#include "widgets/checkcircle.h"
+#include "theme/iconhelper.h"
+#include "theme/theme.h"
 
 #include <QFontMetrics>
 #include <QMenu>

@@ -1,10 +1,10 @@
-#include "addeditcategorydialog.h"
+#include "widgets/addeditcategorydialog.h"
 
-#include "autoquitblocker.h"
-#include "custommessagebox.h"
-#include "dialogbackkey.h"
-#include "glyphbutton.h"
-#include "localization.h"
+#include "widgets/autoquitblocker.h"
+#include "widgets/custommessagebox.h"
+#include "widgets/dialogbackkey.h"
+#include "widgets/glyphbutton.h"
+#include "i18n/localization.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "glyphgriddialog.h"
-#include "iconhelper.h"
+#include "widgets/glyphgriddialog.h"
+#include "theme/iconhelper.h"
 
 class QLineEdit;
 

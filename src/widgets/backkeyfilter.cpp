@@ -1,4 +1,4 @@
-#include "backkeyfilter.h"
+#include "widgets/backkeyfilter.h"
 
 #include <QKeyEvent>
 #include <QMenu>

@@ -1,6 +1,6 @@
-#include "checkcircle.h"
+#include "widgets/checkcircle.h"
 
-#include "iconhelper.h"
+#include "theme/iconhelper.h"
 
 #include <QColor>
 #include <QFont>

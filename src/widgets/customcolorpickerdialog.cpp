@@ -1,10 +1,10 @@
-#include "customcolorpickerdialog.h"
+#include "widgets/customcolorpickerdialog.h"
 
-#include "dialogbackkey.h"
-#include "hueslider.h"
-#include "localization.h"
-#include "svfield.h"
-#include "theme.h"
+#include "widgets/dialogbackkey.h"
+#include "widgets/hueslider.h"
+#include "i18n/localization.h"
+#include "widgets/svfield.h"
+#include "theme/theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

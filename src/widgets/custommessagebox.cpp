@@ -1,8 +1,8 @@
-#include "custommessagebox.h"
+#include "widgets/custommessagebox.h"
 
-#include "dialogbackkey.h"
-#include "localization.h"
-#include "theme.h"
+#include "widgets/dialogbackkey.h"
+#include "i18n/localization.h"
+#include "theme/theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

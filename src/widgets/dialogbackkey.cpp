@@ -1,4 +1,4 @@
-#include "dialogbackkey.h"
+#include "widgets/dialogbackkey.h"
 
 #include <QDialog>
 #include <QKeyEvent>

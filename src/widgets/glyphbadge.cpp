@@ -1,7 +1,7 @@
-#include "glyphbadge.h"
+#include "widgets/glyphbadge.h"
 
-#include "iconhelper.h"
-#include "theme.h"
+#include "theme/iconhelper.h"
+#include "theme/theme.h"
 
 #include <QFileInfo>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "glyphbutton.h"
+#include "widgets/glyphbutton.h"
 
-#include "iconhelper.h"
+#include "theme/iconhelper.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "glyphgriddialog.h"
+#include "widgets/glyphgriddialog.h"
 
-#include "glyphbutton.h"
+#include "widgets/glyphbutton.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "theme.h"
+#include "theme/theme.h"
 
 class GlyphButton;
 class QFrame;

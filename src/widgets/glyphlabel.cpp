@@ -1,6 +1,6 @@
-#include "glyphlabel.h"
+#include "widgets/glyphlabel.h"
 
-#include "iconhelper.h"
+#include "theme/iconhelper.h"
 
 #include <QPainter>
 

@@ -1,10 +1,10 @@
-#include "iconpickerdialog.h"
+#include "widgets/iconpickerdialog.h"
 
-#include "autoquitblocker.h"
-#include "dialogbackkey.h"
-#include "glyphbutton.h"
-#include "iconhelper.h"
-#include "localization.h"
+#include "widgets/autoquitblocker.h"
+#include "widgets/dialogbackkey.h"
+#include "widgets/glyphbutton.h"
+#include "theme/iconhelper.h"
+#include "i18n/localization.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "glyphgriddialog.h"
+#include "widgets/glyphgriddialog.h"
 
 // Chooses the icon of one launcher item: a glyph from the grid, the item's
 // default icon, or an image file.

@@ -1,6 +1,6 @@
-#include "linenumberarea.h"
+#include "widgets/linenumberarea.h"
 
-#include "numberedplaintextedit.h"
+#include "widgets/numberedplaintextedit.h"
 
 LineNumberArea::LineNumberArea(NumberedPlainTextEdit *editor)
     : QWidget(editor)

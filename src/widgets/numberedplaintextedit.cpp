@@ -1,7 +1,7 @@
-#include "numberedplaintextedit.h"
+#include "widgets/numberedplaintextedit.h"
 
-#include "linenumberarea.h"
-#include "theme.h"
+#include "widgets/linenumberarea.h"
+#include "theme/theme.h"
 
 #include <QPainter>
 #include <QTextBlock>

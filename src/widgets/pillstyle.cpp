@@ -1,7 +1,7 @@
-#include "pillstyle.h"
+#include "widgets/pillstyle.h"
 
-#include "glyphbutton.h"
-#include "theme.h"
+#include "widgets/glyphbutton.h"
+#include "theme/theme.h"
 
 #include <QColor>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "svfield.h"
+#include "widgets/svfield.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>

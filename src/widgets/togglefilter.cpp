@@ -1,4 +1,4 @@
-#include "togglefilter.h"
+#include "widgets/togglefilter.h"
 
 #include <QKeyEvent>
 #include <QMenu>

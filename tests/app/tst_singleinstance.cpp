@@ -1,7 +1,7 @@
 #include "platform/instancelock.h"
-#include "singleinstance.h"
-#include "storagemanager.h"
-#include "theme.h"
+#include "app/singleinstance.h"
+#include "core/storagemanager.h"
+#include "theme/theme.h"
 #include "ulvanaprocess.h"
 
 #include <QLocalServer>

@@ -1,6 +1,6 @@
 #include "platform/instancelock.h"
-#include "singleinstance.h"
-#include "startup.h"
+#include "app/singleinstance.h"
+#include "app/startup.h"
 #include "ulvanaprocess.h"
 
 #include <QTest>

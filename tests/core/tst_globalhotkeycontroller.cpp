@@ -1,5 +1,5 @@
 #include "fakehotkeybackend.h"
-#include "globalhotkeycontroller.h"
+#include "core/globalhotkeycontroller.h"
 
 #include <QFile>
 #include <QSettings>

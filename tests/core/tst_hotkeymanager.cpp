@@ -1,5 +1,5 @@
 #include "fakehotkeybackend.h"
-#include "hotkeymanager.h"
+#include "core/hotkeymanager.h"
 
 #include <QFile>
 #include <QSettings>

@@ -1,7 +1,7 @@
-#include "autoquitblocker.h"
-#include "custommessagebox.h"
+#include "widgets/autoquitblocker.h"
+#include "widgets/custommessagebox.h"
 #include "fakelauncheffects.h"
-#include "launchdispatcher.h"
+#include "core/launchdispatcher.h"
 
 #include <QApplication>
 #include <QLabel>

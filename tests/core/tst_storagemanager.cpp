@@ -1,4 +1,4 @@
-#include "storagemanager.h"
+#include "core/storagemanager.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "webquery.h"
+#include "core/webquery.h"
 
 #include <QtTest>
 

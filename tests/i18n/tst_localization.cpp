@@ -1,6 +1,6 @@
-#include "dictionary.h"
-#include "localization.h"
-#include "theme.h"
+#include "i18n/dictionary.h"
+#include "i18n/localization.h"
+#include "theme/theme.h"
 
 #include <QCoreApplication>
 #include <QFile>

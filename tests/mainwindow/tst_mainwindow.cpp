@@ -1,8 +1,8 @@
-#include "appdatafolder.h"
-#include "mainwindow.h"
+#include "platform/appdatafolder.h"
+#include "mainwindow/mainwindow.h"
 #include "model/launchermodel.h"
-#include "storagemanager.h"
-#include "theme.h"
+#include "core/storagemanager.h"
+#include "theme/theme.h"
 
 #include <QSettings>
 #include <QSystemTrayIcon>

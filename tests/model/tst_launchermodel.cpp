@@ -1,5 +1,5 @@
 #include "model/launchermodel.h"
-#include "storagemanager.h"
+#include "core/storagemanager.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,13 +3,13 @@
 
 #include "pictures.h"
 
-#include "addeditcategorydialog.h"
-#include "customcolorpickerdialog.h"
-#include "flowlayout.h"
-#include "iconhelper.h"
-#include "iconpickerdialog.h"
-#include "numberedplaintextedit.h"
-#include "theme.h"
+#include "widgets/addeditcategorydialog.h"
+#include "widgets/customcolorpickerdialog.h"
+#include "widgets/flowlayout.h"
+#include "theme/iconhelper.h"
+#include "widgets/iconpickerdialog.h"
+#include "widgets/numberedplaintextedit.h"
+#include "theme/theme.h"
 
 #include <QPushButton>
 

@@ -6,7 +6,7 @@
 
 #include "pictures.h"
 
-#include "theme.h"
+#include "theme/theme.h"
 
 #include <QColor>
 #include <QDir>

@@ -2,16 +2,16 @@
 
 #include "pictures.h"
 
-#include "accentswatchbutton.h"
-#include "actionsmenu.h"
-#include "checkcircle.h"
-#include "custommessagebox.h"
-#include "glyphbadge.h"
-#include "glyphbutton.h"
-#include "glyphlabel.h"
-#include "iconhelper.h"
-#include "pillstyle.h"
-#include "theme.h"
+#include "widgets/accentswatchbutton.h"
+#include "widgets/actionsmenu.h"
+#include "widgets/checkcircle.h"
+#include "widgets/custommessagebox.h"
+#include "widgets/glyphbadge.h"
+#include "widgets/glyphbutton.h"
+#include "widgets/glyphlabel.h"
+#include "theme/iconhelper.h"
+#include "widgets/pillstyle.h"
+#include "theme/theme.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

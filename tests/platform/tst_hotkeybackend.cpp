@@ -1,4 +1,4 @@
-#include "globalhotkeycontroller.h"
+#include "core/globalhotkeycontroller.h"
 #include "platform/hotkeybackend.h"
 
 #include <QFile>

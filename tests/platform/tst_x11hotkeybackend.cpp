@@ -1,5 +1,5 @@
 // needs: xserver
-#include "globalhotkeycontroller.h"
+#include "core/globalhotkeycontroller.h"
 #include "platform/hotkeybackend.h"
 
 #include <QDir>

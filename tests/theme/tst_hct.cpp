@@ -1,4 +1,4 @@
-#include "hct.h"
+#include "theme/hct.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
 #include "fakecolorschemesource.h"
-#include "theme.h"
+#include "theme/theme.h"
 
 #include <QtTest>
 

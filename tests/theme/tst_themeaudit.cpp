@@ -1,5 +1,5 @@
-#include "theme.h"
-#include "themeaudit.h"
+#include "theme/theme.h"
+#include "theme/themeaudit.h"
 
 #include <QFile>
 #include <QFileInfo>

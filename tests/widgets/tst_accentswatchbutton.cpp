@@ -1,4 +1,4 @@
-#include "accentswatchbutton.h"
+#include "widgets/accentswatchbutton.h"
 #include "imageprobe.h"
 
 #include <QtTest>

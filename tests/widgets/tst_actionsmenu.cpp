@@ -1,6 +1,6 @@
-#include "actionsmenu.h"
+#include "widgets/actionsmenu.h"
 #include "menutokens.h"
-#include "theme.h"
+#include "theme/theme.h"
 
 #include <QMenu>
 #include <QPushButton>

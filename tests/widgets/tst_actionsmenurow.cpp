@@ -1,7 +1,7 @@
-#include "actionsmenu.h"
-#include "actionsmenurow.h"
+#include "widgets/actionsmenu.h"
+#include "widgets/actionsmenurow.h"
 #include "imageprobe.h"
-#include "theme.h"
+#include "theme/theme.h"
 
 #include <QMenu>
 #include <QWidgetAction>

@@ -1,6 +1,6 @@
-#include "addeditcategorydialog.h"
-#include "localization.h"
-#include "theme.h"
+#include "widgets/addeditcategorydialog.h"
+#include "i18n/localization.h"
+#include "theme/theme.h"
 
 #include <QApplication>
 #include <QLabel>

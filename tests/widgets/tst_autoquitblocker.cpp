@@ -1,4 +1,4 @@
-#include "autoquitblocker.h"
+#include "widgets/autoquitblocker.h"
 
 #include <QtTest>
 

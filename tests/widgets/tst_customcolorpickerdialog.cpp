@@ -1,7 +1,7 @@
-#include "customcolorpickerdialog.h"
-#include "hueslider.h"
-#include "svfield.h"
-#include "theme.h"
+#include "widgets/customcolorpickerdialog.h"
+#include "widgets/hueslider.h"
+#include "widgets/svfield.h"
+#include "theme/theme.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -1,7 +1,7 @@
-#include "custommessagebox.h"
+#include "widgets/custommessagebox.h"
 
 #include "imageprobe.h"
-#include "theme.h"
+#include "theme/theme.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "glyphbadge.h"
-#include "glyphlabel.h"
-#include "iconhelper.h"
+#include "widgets/glyphbadge.h"
+#include "widgets/glyphlabel.h"
+#include "theme/iconhelper.h"
 #include "imageprobe.h"
-#include "theme.h"
+#include "theme/theme.h"
 
 #include <QElapsedTimer>
 #include <QFile>

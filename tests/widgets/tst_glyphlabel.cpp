@@ -1,4 +1,4 @@
-#include "glyphlabel.h"
+#include "widgets/glyphlabel.h"
 #include "imageprobe.h"
 
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "hueslider.h"
+#include "widgets/hueslider.h"
 
 #include <QMouseEvent>
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
-#include "autoquitblocker.h"
-#include "iconhelper.h"
-#include "iconpickerdialog.h"
-#include "localization.h"
-#include "theme.h"
+#include "widgets/autoquitblocker.h"
+#include "theme/iconhelper.h"
+#include "widgets/iconpickerdialog.h"
+#include "i18n/localization.h"
+#include "theme/theme.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
-#include "linenumberarea.h"
-#include "numberedplaintextedit.h"
-#include "theme.h"
+#include "widgets/linenumberarea.h"
+#include "widgets/numberedplaintextedit.h"
+#include "theme/theme.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
-#include "glyphbutton.h"
+#include "widgets/glyphbutton.h"
 #include "imageprobe.h"
-#include "pillstyle.h"
-#include "theme.h"
+#include "widgets/pillstyle.h"
+#include "theme/theme.h"
 
 #include <QtTest>
 

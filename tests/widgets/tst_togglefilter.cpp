@@ -1,7 +1,7 @@
-#include "actionsmenu.h"
+#include "widgets/actionsmenu.h"
 #include "menutokens.h"
-#include "theme.h"
-#include "togglefilter.h"
+#include "theme/theme.h"
+#include "widgets/togglefilter.h"
 
 #include <QMenu>
 #include <QPushButton>
