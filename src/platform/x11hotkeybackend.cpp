@@ -1,5 +1,7 @@
 #include "platform/x11hotkeybackend.h"
 
+#include "platform/windowactivation.h"
+
 #include <QGuiApplication>
 
 #include <xcb/xcb.h>
@@ -271,6 +273,8 @@ int X11HotkeyBackend::classify(const EventKey &key, quint32 window)
         grab.held = true;
         if (repeat && grab.noRepeat)
             return 0;
+        // The window this key summons asks for activation with its time.
+        WindowActivation::setLastHotkeyTime(key.time);
         return it.key();
     }
     return 0;
