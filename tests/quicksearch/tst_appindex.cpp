@@ -42,7 +42,7 @@ private:
 
 QString TstAppIndex::root()
 {
-    // Beside the data home that run-test.sh made for this test alone.
+    // The home that run-test.sh made for this test alone.
     return QDir::cleanPath(qEnvironmentVariable("XDG_DATA_HOME") + "/../..");
 }
 
