@@ -8,7 +8,11 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QKeySequenceEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -29,6 +33,14 @@ bool isInItemView(const QWidget *w)
 {
     return qobject_cast<const QAbstractItemView *>(w)
         || qobject_cast<const QAbstractItemView *>(w->parentWidget());
+}
+
+// Text fields keep Backspace for deleting; only Escape leaves them for the card.
+bool isTextEditor(const QWidget *w)
+{
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QPlainTextEdit *>(w)
+        || qobject_cast<const QTextEdit *>(w) || qobject_cast<const QKeySequenceEdit *>(w)
+        || qobject_cast<const QKeySequenceEdit *>(w->parentWidget());
 }
 
 bool comboPopupVisible(const QWidget *w)
@@ -129,6 +141,8 @@ bool SettingsCardFilter::handleCardKey(int key)
 
 bool SettingsCardFilter::handleControlKey(QWidget *control, int key)
 {
+    if (key == Qt::Key_Backspace && isTextEditor(control))
+        return false;
     if (key == Qt::Key_Backspace || key == Qt::Key_Escape) {
         scheduleUpdate();
         m_card->setFocus();
