@@ -89,7 +89,6 @@ SettingsView::SettingsView(LauncherModel *model, MainWindow *mainWindow, QWidget
     : QWidget(parent)
     , m_model(model)
     , m_mainWindow(mainWindow)
-    , m_dataFilePath(AppDataFolder::filePath(QStringLiteral("data.json")))
 {
 }
 
@@ -266,7 +265,11 @@ void SettingsView::buildPages()
                                                          : nullptr;
         },
         this);
-    auto *data = new DataSettingsPage(m_model, m_dataFilePath, this);
+    // The main window keeps its data file where every part of the program looks.
+    const QString dataFile = m_dataFilePath.isEmpty()
+        ? AppDataFolder::filePath(QStringLiteral("data.json"))
+        : m_dataFilePath;
+    auto *data = new DataSettingsPage(m_model, dataFile, this);
     connect(data, &DataSettingsPage::dataChanged, this,
         &SettingsView::rebuildUIPreservingFocusRequested);
     m_settingsDetailStack->addWidget(new GroupedSettingsPage(

@@ -44,6 +44,7 @@ public:
     // time they are needed; may be set before or after setupUI().
     void setHotkeyControllerGetters(ControllerGetter mainHotkey, ControllerGetter spotlightHotkey);
     // The launcher data file the data page exports; set before setupUI().
+    // Unset, it is data.json in the application data folder.
     void setDataFilePath(const QString &path);
 
     void setupUI();

@@ -163,6 +163,7 @@ struct Screen
     void build(bool fixture)
     {
         view = new SettingsView(model.get(), nullptr, &window);
+        view->setDataFilePath(dir.filePath(QStringLiteral("data.json")));
         view->setupUI();
         if (fixture)
             installFixturePages(*view);

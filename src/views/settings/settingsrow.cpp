@@ -13,6 +13,8 @@ QFrame *make(const QString &title, QWidget *control, const ColorTokens &c)
 {
     auto *card = new QFrame;
     card->setFocusPolicy(Qt::StrongFocus);
+    // A card without controls keeps the focus itself; it must still be read out.
+    card->setAccessibleName(title);
 
     auto *label = new QLabel(title);
     label->setObjectName(QStringLiteral("titleStatic"));
