@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QJsonObject>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -66,10 +67,15 @@ void UsageStats::save()
 {
     if (!s_writable)
         return;
-    QJsonObject root;
+    // Inserting in key order appends; in hash order every insert moves the
+    // members after it, which costs tens of milliseconds at 10,000 keys.
     const QHash<QString, Stat> &map = stats();
-    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        root.insert(it.key(), QJsonObject {{CountKey, it->count}, {LastKey, double(it->last)}});
+    QStringList keys = map.keys();
+    std::sort(keys.begin(), keys.end());
+    QJsonObject root;
+    for (const QString &key : std::as_const(keys)) {
+        const Stat stat = map.value(key);
+        root.insert(key, QJsonObject {{CountKey, stat.count}, {LastKey, double(stat.last)}});
     }
     StateFile::write(filePath(), QJsonDocument(root));
 }
