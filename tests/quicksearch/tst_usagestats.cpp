@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+#include <limits>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,9 +134,11 @@ private slots:
         // A hand-edited file must not overflow the counters.
         QCOMPARE(stats.value(QStringLiteral("huge")).count, std::numeric_limits<int>::max());
         QVERIFY(stats.value(QStringLiteral("huge")).last > 0);
-        QCOMPARE(UsageStats::scoreFor(QStringLiteral("huge")), double(INT_MAX));
+        QCOMPARE(
+            UsageStats::scoreFor(QStringLiteral("huge")), double(std::numeric_limits<int>::max()));
         UsageStats::record(QStringLiteral("huge"));
-        QCOMPARE(UsageStats::stats().value(QStringLiteral("huge")).count, INT_MAX);
+        QCOMPARE(UsageStats::stats().value(QStringLiteral("huge")).count,
+            std::numeric_limits<int>::max());
 
         QCOMPARE(readFile(path()),
             QByteArray(R"({"a":{"c":3,"t":1699999000},"huge":{"c":2147483647,"t":1700000000},)"
