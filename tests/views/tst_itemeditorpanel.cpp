@@ -2,6 +2,7 @@
 #include "i18n/localization.h"
 #include "model/launchermodel.h"
 #include "theme/iconhelper.h"
+#include "theme/theme.h"
 #include "views/itemeditorpanel.h"
 #include "widgets/numberedplaintextedit.h"
 
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -126,6 +128,8 @@ private Q_SLOTS:
     void pickedIconIsStored();
     void arrowKeysMoveAlongTheForm_data();
     void arrowKeysMoveAlongTheForm();
+    void pillsLightUpInTheAccent_data();
+    void pillsLightUpInTheAccent();
 
 private:
     void openModel(const LauncherData &data);
@@ -711,6 +715,38 @@ void TestItemEditorPanel::arrowKeysMoveAlongTheForm()
         QTest::keyClick(focused(m_panel.get()), Qt::Key(key));
     QCOMPARE(focusName(m_panel.get()), focus);
     QVERIFY(m_panel->isVisible());
+}
+
+void TestItemEditorPanel::pillsLightUpInTheAccent_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("light") << 1;
+    QTest::newRow("dark") << 2;
+}
+
+void TestItemEditorPanel::pillsLightUpInTheAccent()
+{
+    QFETCH(int, mode);
+    const int before = Theme::forceTheme;
+    Theme::forceTheme = mode;
+    const auto restore = qScopeGuard([before] { Theme::forceTheme = before; });
+    openModel(fixture());
+    const ColorTokens c = Theme::colors();
+    QString hover = c.primaryContainer;
+    if (mode == 2) {
+        // The accent's hue and saturation at a fixed dark lightness.
+        const QColor key(Theme::tonesFor(QColor(Theme::seedColorHex)).key);
+        hover = QColor::fromHsl(key.hslHue(), key.hslSaturation(), 89).name();
+    }
+    const QString text = Theme::onColorFor(QColor(hover), 4.5);
+    const QString rule
+        = QStringLiteral("QPushButton:hover { background-color: %1; color: %2; }").arg(hover, text);
+    for (const QString &name : {"editorTypeBtn", "editorSectionBtn"}) {
+        auto *pill = m_panel->findChild<QPushButton *>(name);
+        QVERIFY(pill->styleSheet().contains(rule));
+        QVERIFY(pill->styleSheet().contains(QStringLiteral("padding: 6px 14px 6px 34px;")));
+        QCOMPARE(pill->height(), 36);
+    }
 }
 
 QTEST_MAIN(TestItemEditorPanel)
