@@ -172,6 +172,7 @@ void ItemEditorPanel::setupUI()
     nameBlock->setSpacing(8);
     auto *nameLabel = new QLabel(Tr::t(QStringLiteral("editor.lbl_name")), this);
     nameLabel->setStyleSheet(labelStyle);
+    nameLabel->setBuddy(m_editorNameInput);
     nameBlock->addWidget(nameLabel);
     auto *nameRow = new QHBoxLayout;
     nameRow->setContentsMargins(0, 0, 0, 0);

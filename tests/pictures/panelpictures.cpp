@@ -14,6 +14,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -80,6 +81,9 @@ QImage editor(bool existing)
             panel = new ItemEditorPanel(&model, card);
             panel->openEditor(
                 QStringLiteral("Work"), existing ? QStringLiteral("mail") : QString());
+            // The edited item shows the pills' focused look.
+            if (existing)
+                panel->typeButton()->setFocus();
             return panel;
         });
 }

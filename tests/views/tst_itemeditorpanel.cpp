@@ -741,7 +741,7 @@ void TestItemEditorPanel::pillsLightUpInTheAccent()
     const QString text = Theme::onColorFor(QColor(hover), 4.5);
     const QString rule
         = QStringLiteral("QPushButton:hover { background-color: %1; color: %2; }").arg(hover, text);
-    for (const QString &name : {"editorTypeBtn", "editorSectionBtn"}) {
+    for (const char *name : {"editorTypeBtn", "editorSectionBtn"}) {
         auto *pill = m_panel->findChild<QPushButton *>(name);
         QVERIFY(pill->styleSheet().contains(rule));
         QVERIFY(pill->styleSheet().contains(QStringLiteral("padding: 6px 14px 6px 34px;")));
