@@ -90,19 +90,18 @@ bool cursorOnLastLine(const QPlainTextEdit *edit)
     return line < 0 || line == count - 1;
 }
 
-QWidget *labelledColumn(const QString &labelKey, QWidget *control, const QString &labelStyle,
-    QWidget *parent, QWidget *column = nullptr)
+QWidget *labelledColumn(
+    const QString &labelKey, QWidget *control, const QString &labelStyle, QWidget *parent)
 {
-    if (!column)
-        column = new QWidget(parent);
+    auto *column = new QWidget(parent);
     column->setStyleSheet(QStringLiteral("background: transparent;"));
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     auto *label = new QLabel(Tr::t(labelKey), column);
     label->setStyleSheet(labelStyle);
+    label->setBuddy(control);
     layout->addWidget(label);
-    control->setParent(column);
     layout->addWidget(control);
     return column;
 }
@@ -228,9 +227,8 @@ void ItemEditorPanel::setupUI()
     selectorRow->setSpacing(16);
     selectorRow->addWidget(
         labelledColumn(QStringLiteral("editor.lbl_type"), m_editorTypeBtn, labelStyle, this), 1);
-    m_editorSectionCol = new QWidget(this);
-    labelledColumn(QStringLiteral("editor.lbl_section"), m_editorSectionBtn, labelStyle, this,
-        m_editorSectionCol);
+    m_editorSectionCol = labelledColumn(
+        QStringLiteral("editor.lbl_section"), m_editorSectionBtn, labelStyle, this);
     m_editorSectionCol->hide();
     selectorRow->addWidget(m_editorSectionCol, 1);
     root->addLayout(selectorRow);
