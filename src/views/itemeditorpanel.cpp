@@ -240,6 +240,7 @@ void ItemEditorPanel::setupUI()
     valueHeader->setContentsMargins(0, 0, 0, 0);
     valueHeader->setSpacing(12);
     m_editorValueLabel = new QLabel(Tr::t(QStringLiteral("editor.lbl_url")), this);
+    m_editorValueLabel->setObjectName(QStringLiteral("editorValueLabel"));
     m_editorValueLabel->setStyleSheet(labelStyle);
     valueHeader->addWidget(m_editorValueLabel, 1, Qt::AlignVCenter);
     valueHeader->addWidget(m_editorBrowseValueBtn, 0, Qt::AlignVCenter);

@@ -212,25 +212,25 @@ void TestItemEditorPanel::showsAndKeepsEachType_data()
     QTest::addColumn<bool>("browse");
     QTest::addColumn<bool>("lineNumbers");
     QTest::addColumn<QString>("saved");
-    QTest::newRow("empty") << ""
-                           << "URL" << 0xE250u << "editor.lbl_url" << false << false << "URL";
-    QTest::newRow("url") << "URL"
-                         << "URL" << 0xE250u << "editor.lbl_url" << false << false << "URL";
-    QTest::newRow("legacy-app") << "App"
-                                << "App" << 0xE30Cu << "editor.lbl_file" << true << false << "App";
-    QTest::newRow("application") << "Application"
-                                 << "App" << 0xE30Cu << "editor.lbl_file" << true << false
-                                 << "Application";
-    QTest::newRow("file") << "File"
-                          << "File" << 0xE873u << "editor.lbl_file" << true << false << "File";
-    QTest::newRow("bulk") << "Bulk"
-                          << "Bulk" << 0xEBBDu << "editor.lbl_bulk" << true << true << "Bulk";
-    QTest::newRow("snippet") << "Snippet"
-                             << "Text" << 0xF1C6u << "editor.lbl_snippet" << false << false
-                             << "Snippet";
-    QTest::newRow("unknown") << "ShellItem"
-                             << "Text" << 0xF1C6u << "editor.lbl_snippet" << false << false
-                             << "ShellItem";
+    QTest::addColumn<QString>("hints");
+    // The placeholder keys end in the last column's word.
+    const auto row = [](const char *name, const QString &stored, const QString &pill, uint glyph,
+                         const QString &valueLabel, bool browse, bool lines, const QString &saved,
+                         const QString &hints) {
+        QTest::newRow(name) << stored << pill << glyph << valueLabel << browse << lines << saved
+                            << hints;
+    };
+    row("empty", "", "URL", 0xE250, "editor.lbl_url", false, false, "URL", "url");
+    row("url", "URL", "URL", 0xE250, "editor.lbl_url", false, false, "URL", "url");
+    row("legacy-app", "App", "App", 0xE30C, "editor.lbl_file", true, false, "App", "app");
+    row("application", "Application", "App", 0xE30C, "editor.lbl_file", true, false, "Application",
+        "app");
+    row("file", "File", "File", 0xE873, "editor.lbl_file", true, false, "File", "file");
+    row("bulk", "Bulk", "Bulk", 0xEBBD, "editor.lbl_bulk", true, true, "Bulk", "bulk");
+    row("snippet", "Snippet", "Text", 0xF1C6, "editor.lbl_snippet", false, false, "Snippet",
+        "snippet");
+    row("unknown", "ShellItem", "Text", 0xF1C6, "editor.lbl_snippet", false, false, "ShellItem",
+        "snippet");
 }
 
 void TestItemEditorPanel::showsAndKeepsEachType()
@@ -242,6 +242,7 @@ void TestItemEditorPanel::showsAndKeepsEachType()
     QFETCH(bool, browse);
     QFETCH(bool, lineNumbers);
     QFETCH(QString, saved);
+    QFETCH(QString, hints);
     LauncherData data = fixture();
     data.sectionElements[QStringLiteral("Work")][1].shortcutType = stored;
     openModel(data);
@@ -258,10 +259,10 @@ void TestItemEditorPanel::showsAndKeepsEachType()
     QCOMPARE(m_panel->browseButton()->isVisible(), browse);
     QCOMPARE(m_panel->nameInput()->text(), QStringLiteral("Notes"));
     QCOMPARE(focusName(m_panel.get()), QStringLiteral("editorNameInput"));
-    bool labelShown = false;
-    for (const QLabel *label : m_panel->findChildren<QLabel *>())
-        labelShown = labelShown || label->text() == Tr::t(valueLabel);
-    QVERIFY(labelShown);
+    QCOMPARE(m_panel->findChild<QLabel *>(QStringLiteral("editorValueLabel"))->text(),
+        Tr::t(valueLabel));
+    QCOMPARE(m_panel->nameInput()->placeholderText(), Tr::t("editor.ph_name_" + hints));
+    QCOMPARE(m_panel->valueInput()->placeholderText(), Tr::t("editor.ph_val_" + hints));
 
     QTest::keyClick(m_panel->saveButton(), Qt::Key_Return);
     QCOMPARE(closes.size(), 1);
