@@ -39,6 +39,6 @@ void GhostLineEdit::paintEvent(QPaintEvent *event)
     p.setFont(font());
     p.setPen(color);
     const QString shown = fontMetrics().elidedText(m_ghost, Qt::ElideRight, available);
-    p.drawText(QRect(x, caret.top(), available, caret.height()), Qt::AlignLeft | Qt::AlignVCenter,
-        shown);
+    p.drawText(
+        QRect(x, caret.top(), available, caret.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
 }

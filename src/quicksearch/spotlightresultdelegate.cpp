@@ -100,7 +100,8 @@ void SpotlightResultDelegate::paint(
     if (index.data(RoleIsHeader).toBool()) {
         painter->setFont(interfaceFont(HeaderPx));
         painter->setPen(QColor(c.onSurfaceVariant));
-        painter->drawText(option.rect.adjusted(HeaderSideInset, 0, -HeaderSideInset, -HeaderBottomInset),
+        painter->drawText(
+            option.rect.adjusted(HeaderSideInset, 0, -HeaderSideInset, -HeaderBottomInset),
             Qt::AlignLeft | Qt::AlignBottom, title);
         painter->restore();
         return;

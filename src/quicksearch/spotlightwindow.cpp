@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -287,6 +288,11 @@ void SpotlightWindow::applyResultsLayout(int rowCount)
     layout()->invalidate();
     layout()->activate();
     const int height = windowHeightFor(stripH, panelH);
+    // After the first mapping the native window may still believe the
+    // window manager's frame-relative position; a resize would then send
+    // the window to the corner of the screen.
+    if (QWindow *native = windowHandle(); native && isVisible() && native->position() != pos())
+        native->setPosition(pos());
     setFixedHeight(height);
     if (m_anchorValid)
         setGeometry(m_anchorPos.x(), anchoredY(height), WINDOW_WIDTH, height);
@@ -445,8 +451,8 @@ void SpotlightWindow::launchItem(QListWidgetItem *item)
             return;
         QString section;
         int index = -1;
-        const QList<LauncherElement> *items = m_model->locateElementById(
-            item->data(D::RoleItemId).toString(), section, index);
+        const QList<LauncherElement> *items
+            = m_model->locateElementById(item->data(D::RoleItemId).toString(), section, index);
         if (!items || index < 0 || index >= items->size())
             return;
         element = items->at(index);
@@ -469,22 +475,16 @@ QStringList SpotlightWindow::defaultScopeKeys()
     return {};
 }
 
-void SpotlightWindow::refreshFilterChips()
-{
-}
+void SpotlightWindow::refreshFilterChips() { }
 
-void SpotlightWindow::showFilterMenu()
-{
-}
+void SpotlightWindow::showFilterMenu() { }
 
 void SpotlightWindow::removeScope(const QString &key)
 {
     Q_UNUSED(key);
 }
 
-void SpotlightWindow::showSettingsDialog()
-{
-}
+void SpotlightWindow::showSettingsDialog() { }
 
 // Showing and hiding
 

@@ -45,7 +45,8 @@ QPixmap load(const QString &path, const QSize &px, Qt::AspectRatioMode mode, qre
 
 } // namespace
 
-QPixmap pixmap(const QString &path, const QSize &size, Qt::AspectRatioMode mode, qreal devicePixelRatio)
+QPixmap pixmap(
+    const QString &path, const QSize &size, Qt::AspectRatioMode mode, qreal devicePixelRatio)
 {
     if (path.isEmpty() || size.isEmpty())
         return {};
