@@ -1,7 +1,9 @@
 #include "quicksearch/appindex.h"
 
 // Placeholder until the desktop's application entries are read: no applications.
-void AppIndex::build() { }
+void AppIndex::build()
+{
+}
 
 QList<AppIndex::Entry> AppIndex::search(const QString &, int)
 {

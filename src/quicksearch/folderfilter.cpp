@@ -8,7 +8,9 @@ QStringList FolderFilter::folders()
     return {};
 }
 
-void FolderFilter::setFolders(const QStringList &) { }
+void FolderFilter::setFolders(const QStringList &)
+{
+}
 
 bool FolderFilter::accepts(const QString &)
 {

@@ -1,7 +1,9 @@
 #include "quicksearch/usagestats.h"
 
 // Placeholder until the stored statistics exist: nothing is ranked up.
-void UsageStats::record(const QString &) { }
+void UsageStats::record(const QString &)
+{
+}
 
 double UsageStats::scoreFor(const QString &)
 {
