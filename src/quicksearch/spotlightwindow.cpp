@@ -372,6 +372,7 @@ void SpotlightWindow::applyThemeColors()
                        "font-size: %2; font-weight: 600; padding: 2px 0; }")
             .arg(c.onSurface, FontTokens::SizeMd));
     m_searchInput->setPlaceholderText(Tr::t(QStringLiteral("home.search_placeholder")));
+    m_searchInput->setAccessibleName(m_searchInput->placeholderText());
     m_searchInput->setGhostColor(QColor(c.onSurfaceVariant));
 
     m_settingsBtn->setGlyph(SettingsGlyph, SettingsGlyphPx, c.onSurfaceVariant);

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace ImageProbe;
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void everyShowStartsEmptyAndCentred();
     void inlineHintFollowsTheCaret_data();
     void inlineHintFollowsTheCaret();
+    void dialogsStartLevelWithTheShell_data();
+    void dialogsStartLevelWithTheShell();
 
 private:
     SpotlightWindow *showWindow();
@@ -408,6 +411,44 @@ void TstSpotlightWindow::inlineHintFollowsTheCaret()
     const QImage wide = edit.grab().toImage();
     for (int y = 0; y < wide.height(); ++y)
         QVERIFY(at(wide, wide.width() - 1, y).red() - at(wide, wide.width() - 1, y).green() <= 60);
+}
+
+void TstSpotlightWindow::dialogsStartLevelWithTheShell_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("inset"); // top margin of the dialog's layout
+    QTest::addColumn<bool>("clampedToBottom");
+    QTest::newRow("with a margin") << QSize(400, 200) << 20 << false;
+    QTest::newRow("without a margin") << QSize(300, 150) << 0 << false;
+    // The window's top lies a quarter of the screen down.
+    const int tall = QGuiApplication::primaryScreen()->availableGeometry().height() * 3 / 4 + 20;
+    QTest::newRow("taller than the room below") << QSize(400, tall) << 20 << true;
+}
+
+void TstSpotlightWindow::dialogsStartLevelWithTheShell()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, inset);
+    QFETCH(bool, clampedToBottom);
+
+    QVERIFY(showWindow());
+    QWidget dialog(m_window, Qt::Dialog);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->setContentsMargins(inset, inset, inset, inset);
+    auto *content = new QWidget;
+    content->setFixedSize(size - QSize(2 * inset, 2 * inset));
+    layout->addWidget(content);
+    m_window->alignDialogToSearchBar(&dialog);
+
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(dialog.size(), size);
+    QCOMPARE(dialog.x(), m_window->geometry().center().x() - size.width() / 2);
+    if (clampedToBottom) {
+        QVERIFY(m_window->y() + 32 + size.height() - 2 * inset > area.bottom() + 1);
+        QCOMPARE(dialog.y() + size.height() - inset, area.bottom() + 1);
+    } else {
+        QCOMPARE(dialog.y() + inset, m_window->y() + 32);
+    }
 }
 
 QTEST_MAIN(TstSpotlightWindow)
