@@ -455,6 +455,20 @@ private Q_SLOTS:
         }
     }
 
+    void rebuildWithTheEditorOpenListsTheSection()
+    {
+        storeLastCategory(QStringLiteral("Work"));
+        MainWindow window;
+        window.openItemEditor(QStringLiteral("mail-id"));
+        window.rebuildUIPreservingFocus();
+        QTRY_VERIFY(home(window)->m_previewStack->currentIndex() != HomeView::PagePreviewEditor);
+        QCOMPARE(home(window)->m_listWidget->count(), 2);
+        // The editor went with the old tree: Tab is no longer held back.
+        QVERIFY(showAndActivate(window));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(pages(window)->currentIndex(), 1);
+    }
+
     void rebuildAskedDuringARebuildRunsOnceMore()
     {
         MainWindow window;
