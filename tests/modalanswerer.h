@@ -20,7 +20,7 @@ class ModalAnswerer
 {
 public:
     explicit ModalAnswerer(QList<QKeyCombination> keys,
-                           std::function<void(QWidget *)> whileOpen = {}, int timeoutMs = 5000)
+        std::function<void(QWidget *)> whileOpen = {}, int timeoutMs = 5000)
         : m_state(std::make_shared<State>())
     {
         m_state->keys = std::move(keys);

@@ -270,7 +270,17 @@ void MainWindow::connectHomeView()
 
 void MainWindow::connectSettingsView()
 {
-    connect(m_settingsView, &SettingsView::goToPageRequested, this, &MainWindow::goToPage);
+    connect(m_settingsView, &SettingsView::goToPageRequested, this, [this](int page) {
+        goToPage(page);
+        if (page != 0 || !m_homeView)
+            return;
+        // The pills refresh as the swap starts, not when it ends.
+        QTimer::singleShot(10, m_homeView, [home = m_homeView] {
+            home->refreshCategories(-1, false);
+            if (home->m_catScroll)
+                home->m_catScroll->setFocus();
+        });
+    });
     connect(m_settingsView, &SettingsView::rebuildUIPreservingFocusRequested, this,
         &MainWindow::rebuildUIPreservingFocus);
     connect(m_settingsView, &SettingsView::startInteractiveTourRequested, this,

@@ -49,8 +49,8 @@ SettingsView *settings(MainWindow &window)
 
 int fadeAnimations(MainWindow &window)
 {
-    return int(window.findChildren<QPropertyAnimation *>(QString(), Qt::FindDirectChildrenOnly)
-                   .size());
+    return int(
+        window.findChildren<QPropertyAnimation *>(QString(), Qt::FindDirectChildrenOnly).size());
 }
 
 QString storedLastCategory()
@@ -179,11 +179,11 @@ private Q_SLOTS:
         const int click = QSystemTrayIcon::Trigger;
         const int doubleClick = QSystemTrayIcon::DoubleClick;
         const int menu = QSystemTrayIcon::Context;
-        QTest::newRow("click shows") << false << Reasons{click} << true;
-        QTest::newRow("double click shows") << false << Reasons{click, doubleClick} << true;
-        QTest::newRow("click hides") << true << Reasons{click} << false;
-        QTest::newRow("double click hides") << true << Reasons{click, doubleClick} << false;
-        QTest::newRow("menu leaves it hidden") << false << Reasons{menu} << false;
+        QTest::newRow("click shows") << false << Reasons {click} << true;
+        QTest::newRow("double click shows") << false << Reasons {click, doubleClick} << true;
+        QTest::newRow("click hides") << true << Reasons {click} << false;
+        QTest::newRow("double click hides") << true << Reasons {click, doubleClick} << false;
+        QTest::newRow("menu leaves it hidden") << false << Reasons {menu} << false;
     }
 
     void trayClickTogglesTheWindowOnce()
@@ -213,14 +213,13 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QRect>("placed");
         const QSize home(617, 616);
-        QTest::newRow("full HD") << QRect(0, 0, 1920, 1080) << home
-                                 << QRect(651, 286, 617, 616);
+        QTest::newRow("full HD") << QRect(0, 0, 1920, 1080) << home << QRect(651, 286, 617, 616);
         QTest::newRow("settings page on an offset area")
             << QRect(100, 50, 1000, 700) << QSize(820, 580) << QRect(190, 145, 820, 580);
-        QTest::newRow("bottom edge holds") << QRect(0, 0, 800, 640) << home
-                                           << QRect(91, 24, 617, 616);
-        QTest::newRow("short screen keeps the top") << QRect(0, 40, 1280, 500) << home
-                                                    << QRect(331, 40, 617, 616);
+        QTest::newRow("bottom edge holds")
+            << QRect(0, 0, 800, 640) << home << QRect(91, 24, 617, 616);
+        QTest::newRow("short screen keeps the top")
+            << QRect(0, 40, 1280, 500) << home << QRect(331, 40, 617, 616);
         QTest::newRow("no screen") << QRect() << home << QRect();
     }
 
@@ -243,10 +242,10 @@ private Q_SLOTS:
         QTest::newRow("another application") << pastShowGuard << false << -1 << false << true;
         QTest::newRow("show guard running") << 600 << false << -1 << false << false;
         QTest::newRow("dialog guard held") << pastShowGuard << true << -1 << false << false;
-        QTest::newRow("guard released 100 ms ago") << pastShowGuard << false << 100 << false
-                                                   << false;
-        QTest::newRow("guard released 700 ms ago") << pastShowGuard << false << 700 << false
-                                                   << true;
+        QTest::newRow("guard released 100 ms ago")
+            << pastShowGuard << false << 100 << false << false;
+        QTest::newRow("guard released 700 ms ago")
+            << pastShowGuard << false << 700 << false << true;
         QTest::newRow("own window active") << pastShowGuard << false << -1 << true << false;
     }
 
@@ -265,7 +264,9 @@ private Q_SLOTS:
         if (holdGuard)
             guard.emplace();
         if (releasedMsAgo >= 0) {
-            { const AutoQuitBlocker released; }
+            {
+                const AutoQuitBlocker released;
+            }
             QTest::qWait(releasedMsAgo);
         }
         window.setActivationProbe([insideProgram] { return insideProgram; });
@@ -301,8 +302,8 @@ private Q_SLOTS:
                 popup.addAction(QStringLiteral("Rename"));
                 popup.exec(window.mapToGlobal(QPoint(100, 100)));
             } else {
-                CustomMessageBox::information(&window, QStringLiteral("Info"),
-                                              QStringLiteral("Saved"));
+                CustomMessageBox::information(
+                    &window, QStringLiteral("Info"), QStringLiteral("Saved"));
             }
         }
         QVERIFY(answerer.answered());
@@ -351,7 +352,7 @@ private Q_SLOTS:
         else
             window.openItemDeleteConfirm(QStringLiteral("mail-id"));
         QCOMPARE(view->m_previewStack->currentIndex(),
-                 editor ? HomeView::PagePreviewEditor : HomeView::PagePreviewActions);
+            editor ? HomeView::PagePreviewEditor : HomeView::PagePreviewActions);
         window.goToPage(1);
         settings(window)->m_settingsCatList->setCurrentRow(2);
 
@@ -485,7 +486,7 @@ private Q_SLOTS:
                     && !bodies.contains(watched)) {
                     bodies.insert(watched);
                     connect(watched, &QObject::destroyed, this,
-                            [this, watched] { bodies.remove(watched); });
+                        [this, watched] { bodies.remove(watched); });
                     if (++built == 1)
                         window->rebuildUIPreservingFocus();
                 }
@@ -534,9 +535,8 @@ private Q_SLOTS:
         QCOMPARE(pages(window)->currentIndex(), endPage);
         QCOMPARE(window.size(), window.windowSizeFor(endPage == 1));
         QCOMPARE(window.windowOpacity(), 1.0);
-        QWidget *expected = endPage == 1
-                                ? static_cast<QWidget *>(settings(window)->m_settingsCatList)
-                                : nullptr;
+        QWidget *expected
+            = endPage == 1 ? static_cast<QWidget *>(settings(window)->m_settingsCatList) : nullptr;
         if (open.isEmpty() && endPage == 0)
             expected = home(window)->m_catScroll;
         if (expected)
@@ -551,10 +551,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("closed");
         QTest::newRow("escape in the editor") << "editor" << int(Qt::Key_Escape) << true;
-        QTest::newRow("backspace in a text field") << "editor" << int(Qt::Key_Backspace)
-                                                   << false;
-        QTest::newRow("backspace in the confirmation") << "confirm" << int(Qt::Key_Backspace)
-                                                       << true;
+        QTest::newRow("backspace in a text field") << "editor" << int(Qt::Key_Backspace) << false;
+        QTest::newRow("backspace in the confirmation")
+            << "confirm" << int(Qt::Key_Backspace) << true;
     }
 
     void escapeAndBackspaceCloseThePanels()
@@ -610,10 +609,10 @@ private Q_SLOTS:
             window.runBlindSwap([&runs] { runs << QStringLiteral("second"); });
         QTest::qWait(SwapSettleMs);
         if (byHide) {
-            QCOMPARE(runs, QStringList{QStringLiteral("first")});
+            QCOMPARE(runs, QStringList {QStringLiteral("first")});
             QVERIFY(window.isHidden());
         } else {
-            QCOMPARE(runs, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+            QCOMPARE(runs, (QStringList {QStringLiteral("first"), QStringLiteral("second")}));
             QCOMPARE(window.windowOpacity(), 1.0);
         }
     }
