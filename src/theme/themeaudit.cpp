@@ -1,6 +1,7 @@
 #include "theme/themeaudit.h"
 
 #include "theme/theme.h"
+#include "platform/regularfile.h"
 
 #include <QDebug>
 #include <QFile>
@@ -102,7 +103,9 @@ void Theme::auditColor(const QString &outPath)
 {
     const QString failure = QStringLiteral("AUDIT WARNA GAGAL: tidak bisa menulis ") + outPath;
     QFile file(outPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    // Opening a FIFO for writing would wait for a reader for ever.
+    if (!RegularFile::isRegularOrAbsent(outPath)
+        || !file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
         log(failure);
         return;
     }
