@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <csignal>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -192,6 +193,44 @@ private Q_SLOTS:
         QVERIFY(real.waitForBytesWritten(1000));
         QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 1000);
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // Start-up must not wait on the data file: a FIFO would block the open
+    // for ever and leave a dead first instance that every later start wakes.
+    void startsWhenTheDataFileIsNoFile_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("fifo") << true;
+        QTest::newRow("link to a device") << false;
+    }
+    void startsWhenTheDataFileIsNoFile()
+    {
+        QFETCH(bool, fifo);
+        QVERIFY(QDir().mkpath(UlvanaProcess::dataFolder()));
+        const QString path = UlvanaProcess::dataFile(QStringLiteral("data.json"));
+        QFile::remove(path);
+        QFile::remove(UlvanaProcess::dataFile(QStringLiteral("debug.log")));
+        if (fifo)
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+
+        QProcess first;
+        UlvanaProcess::start(first);
+        QVERIFY(waitForServer(SingleInstance::serverPath(programKey())));
+        QCOMPARE(UlvanaProcess::run({}), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+        ::kill(pid_t(first.processId()), SIGTERM);
+        QVERIFY(first.waitForFinished(10000));
+        QCOMPARE(first.exitCode(), 0);
+        const QFileInfo info(path);
+        QCOMPARE(info.isSymLink(), !fifo);
+        QVERIFY(info.exists() && !info.isFile());
+        for (const QString &line : UlvanaProcess::logLines())
+            QVERIFY2(!line.contains(QStringLiteral("[WARN] IPC:"))
+                    && !line.contains(QStringLiteral("[WARN] Instance lain")),
+                qPrintable(line));
+        QFile::remove(path);
     }
 
     void heldLockWithoutServerGivesUp()
