@@ -33,11 +33,15 @@ ulvana_install_fonts() {
     fi
 }
 
+# ulvana_build [FOLDER [CMAKE OPTIONS...]]: configures FOLDER (build/ by
+# default) once with the options, then builds it.
 ulvana_build() {
-    if [ ! -f build/build.ninja ]; then
-        cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    folder=${1:-build}
+    [ $# -gt 0 ] && shift
+    if [ ! -f "$folder/build.ninja" ]; then
+        cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
     fi
-    cmake --build build --parallel "$(nproc)"
+    cmake --build "$folder" --parallel "$(nproc)"
 }
 
 ulvana_setup() {
