@@ -102,6 +102,8 @@ void handleWakeUp(QLocalServer *server, QWidget *window)
         return;
     // Collected without blocking: a connection that sends nothing must not
     // hold up the interface, nor the connections behind it.
+    // A flood is not buffered: more than the logged bytes is never needed.
+    socket->setReadBufferSize(LoggedBytes + 1);
     auto *received = new WakeUpBytes(socket);
     auto *timer = new QTimer(socket);
     timer->setSingleShot(true);
