@@ -48,7 +48,9 @@ LauncherModel::LauncherModel(const QString &jsonPath, QObject *parent)
 {
     StorageManager::ReadResult result;
     m_data = StorageManager::loadData(m_jsonPath, &result);
-    m_keepUnreadableFile = result == StorageManager::ReadResult::Unreadable;
+    // A broken file that could not be moved aside is not overwritten either.
+    m_keepUnreadableFile = result == StorageManager::ReadResult::Unreadable
+        || (result == StorageManager::ReadResult::NotObject && QFileInfo::exists(m_jsonPath));
     migrateLegacyIcons();
 }
 
