@@ -1,7 +1,7 @@
 #include "theme/themeaudit.h"
 
-#include "theme/theme.h"
 #include "platform/regularfile.h"
+#include "theme/theme.h"
 
 #include <QDebug>
 #include <QFile>
