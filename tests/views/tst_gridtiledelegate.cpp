@@ -51,7 +51,7 @@ private Q_SLOTS:
 
 private:
     QImage paintTile(QListWidget *view, QStyle::State state, const QString &iconPath,
-                     const QString &type = QString());
+        const QString &type = QString());
 };
 
 void TstGridTileDelegate::init()
@@ -90,8 +90,8 @@ void TstGridTileDelegate::laysOutBadgeAndLines_data()
 
     const QRect big(0, 0, 200, 200);
     const QRect flat(10, 20, 150, 80);
-    QTest::newRow("fits-one-line") << big << "Alpha Beta" << 60 << QStringList {"Alpha Beta"} << 1
-                                   << false;
+    QTest::newRow("fits-one-line")
+        << big << "Alpha Beta" << 60 << QStringList {"Alpha Beta"} << 1 << false;
     QTest::newRow("two-lines-then-ellipsis")
         << big << "one two three four five six seven eight nine ten eleven twelve" << 60
         << QStringList() << 2 << true;
@@ -100,8 +100,8 @@ void TstGridTileDelegate::laysOutBadgeAndLines_data()
     QTest::newRow("long-word-elided")
         << flat << "Supercalifragilisticexpialidociousnesses" << 38 << QStringList() << 1 << true;
     QTest::newRow("blank-name-kept") << big << "   " << 60 << QStringList {"   "} << 1 << false;
-    QTest::newRow("small-badge-clamped") << QRect(0, 0, 100, 108) << "Mail" << 38
-                                         << QStringList {"Mail"} << 1 << false;
+    QTest::newRow("small-badge-clamped")
+        << QRect(0, 0, 100, 108) << "Mail" << 38 << QStringList {"Mail"} << 1 << false;
 }
 
 void TstGridTileDelegate::laysOutBadgeAndLines()
@@ -136,8 +136,8 @@ void TstGridTileDelegate::laysOutBadgeAndLines()
         QVERIFY2(fm.horizontalAdvance(line) <= layout.textW, qPrintable(line));
     // The text block stays inside the tile.
     QVERIFY(layout.iconRect.bottom() + 1 + layout.iconTextGap
-                + int(layout.lines.size()) * layout.lineHeight
-            <= layout.tileRect.bottom() + 1 + layout.lineHeight);
+            + int(layout.lines.size()) * layout.lineHeight
+        <= layout.tileRect.bottom() + 1 + layout.lineHeight);
 }
 
 void TstGridTileDelegate::placesListBadgeAtTheLeft()
@@ -146,8 +146,8 @@ void TstGridTileDelegate::placesListBadgeAtTheLeft()
     QCOMPARE(MainListDelegate::iconCircleRect(QRect(0, 0, 100, 44)), QRect(16, 0, 44, 44));
 }
 
-QImage TstGridTileDelegate::paintTile(QListWidget *view, QStyle::State state,
-                                      const QString &iconPath, const QString &type)
+QImage TstGridTileDelegate::paintTile(
+    QListWidget *view, QStyle::State state, const QString &iconPath, const QString &type)
 {
     QStandardItemModel model;
     auto *row = new QStandardItem(QStringLiteral("Mail"));
@@ -198,8 +198,8 @@ void TstGridTileDelegate::paintsStateColours()
 
     const QImage image = paintTile(view, QStyle::State(state), QString());
     GridTileDelegate delegate(12);
-    const auto layout
-        = delegate.layoutFor(Cell, QStringLiteral("Mail"), GridTileDelegate::tileFont(view->font()));
+    const auto layout = delegate.layoutFor(
+        Cell, QStringLiteral("Mail"), GridTileDelegate::tileFont(view->font()));
     const ColorTokens c = Theme::colors();
     const ColorTokens p = getItemTheme();
     const QColor tile(active ? c.primaryContainer : Theme::boxBg());
@@ -213,7 +213,7 @@ void TstGridTileDelegate::paintsStateColours()
     QVERIFY(!boundsOf(image.copy(layout.iconRect), glyphColor, 40).isNull());
     const QColor textColor(active ? c.onPrimaryContainer : c.onSurfaceVariant);
     const QRect below(layout.tileRect.left(), layout.iconRect.bottom() + 1, layout.tileRect.width(),
-                      layout.tileRect.bottom() - layout.iconRect.bottom());
+        layout.tileRect.bottom() - layout.iconRect.bottom());
     QVERIFY(!boundsOf(image.copy(below), textColor, 40).isNull());
 }
 
@@ -275,10 +275,9 @@ void TstGridTileDelegate::rereadsAnImageOnlyWhenItChanges()
     };
     QListWidget view;
     GridTileDelegate delegate(12);
-    const QPoint centre = delegate
-                              .layoutFor(Cell, QStringLiteral("Mail"),
-                                         GridTileDelegate::tileFont(view.font()))
-                              .iconRect.center();
+    const QPoint centre
+        = delegate.layoutFor(Cell, QStringLiteral("Mail"), GridTileDelegate::tileFont(view.font()))
+              .iconRect.center();
     const auto stampFile = [&](const QDateTime &time) {
         QFile file(path);
         return file.open(QIODevice::ReadWrite)
