@@ -11,6 +11,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 
 namespace {
@@ -48,7 +49,7 @@ LauncherData homeData()
     return data;
 }
 
-QImage renderHome(Lang lang, const QString &search, bool focusGrid)
+QImage renderHome(Lang lang, const QString &search, bool focusGrid, bool card = false)
 {
     const Lang before = Tr::currentLang;
     Tr::currentLang = lang;
@@ -72,6 +73,10 @@ QImage renderHome(Lang lang, const QString &search, bool focusGrid)
             view.listWidget()->setFocus();
             view.listWidget()->setCurrentRow(1);
         }
+        if (card) {
+            view.setPreviewCardTitle(Tr::t(QStringLiteral("actions.title_shortcut")));
+            view.previewStack()->setCurrentIndex(HomeView::PagePreviewActions);
+        }
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
         image = view.grab().toImage();
@@ -82,6 +87,8 @@ QImage renderHome(Lang lang, const QString &search, bool focusGrid)
 
 const Pictures::Registration grid(
     QStringLiteral("home-grid"), [] { return renderHome(Lang::En, QString(), true); });
+const Pictures::Registration card(
+    QStringLiteral("home-card-ja"), [] { return renderHome(Lang::Ja, QString(), false, true); });
 const Pictures::Registration gridId(
     QStringLiteral("home-grid-id"), [] { return renderHome(Lang::Id, QString(), false); });
 const Pictures::Registration emptyEs(QStringLiteral("home-search-es"),
