@@ -490,8 +490,11 @@ void HomeView::refreshCategories(int selectIndex, bool keepActions)
     if (!m_catLayout || !m_model)
         return;
     while (QLayoutItem *item = m_catLayout->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        // A pill may be deleting itself from its own click.
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
 

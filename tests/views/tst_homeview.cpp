@@ -80,6 +80,7 @@ private Q_SLOTS:
     void emptySectionOffersAddButton();
     void buildsPillsAndSwitchesSection();
     void tourFiltersSectionsAndItems();
+    void lightsSelectedPillWhileGridHasFocus();
     void sizesGridCells_data();
     void sizesGridCells();
     void placesOverlayCardOverBackdrop_data();
@@ -307,6 +308,27 @@ void TstHomeView::tourFiltersSectionsAndItems()
     // Item index 2 sits on row 1 once the tour hides item 0.
     QCOMPARE(view->listWidget()->currentRow(), 1);
     QCOMPARE(view->listWidget()->currentItem()->data(Qt::UserRole).toInt(), 2);
+}
+
+void TstHomeView::lightsSelectedPillWhileGridHasFocus()
+{
+    auto view = makeView(fixture());
+    view->show();
+    view->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(view.get()));
+    const QString lit = getItemTheme().key;
+    GlyphButton *pill = view->selectedCatBtn();
+    QVERIFY(!pill->styleSheet().contains(lit));
+
+    view->listWidget()->setFocus();
+    QFocusEvent in(QEvent::FocusIn);
+    QVERIFY(!view->handleEvent(view->listWidget(), &in));
+    QTRY_VERIFY(pill->styleSheet().contains(lit));
+
+    view->searchInput()->setFocus();
+    QFocusEvent out(QEvent::FocusOut);
+    QVERIFY(!view->handleEvent(view->listWidget(), &out));
+    QTRY_VERIFY(!pill->styleSheet().contains(lit));
 }
 
 void TstHomeView::sizesGridCells_data()
