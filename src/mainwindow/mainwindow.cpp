@@ -229,12 +229,10 @@ void MainWindow::setupUI()
     m_mainStack->addWidget(m_settingsView);
 
     m_homeView = new HomeView(m_model, this, homePage);
-    HomeView::WindowQueries queries;
-    queries.itemEditorOpen = [this] { return m_itemEditorOpen; };
-    queries.tourActive = [this] { return tourActive(); };
-    queries.tourShowsCategory = [this](const QString &name) { return tourShowsCategory(name); };
-    queries.tourShowsItem = [this](const QString &id) { return tourShowsItem(id); };
-    m_homeView->setWindowQueries(queries);
+    m_homeView->setItemEditorOpenQuery([this] { return m_itemEditorOpen; });
+    m_homeView->setTourQueries([this] { return tourActive(); },
+        [this](const QString &name) { return tourShowsCategory(name); },
+        [this](const QString &id) { return tourShowsItem(id); });
     homeLayout->addWidget(m_homeView, 1);
     connectHomeView();
     connectSettingsView();
@@ -260,15 +258,17 @@ void MainWindow::connectHomeView()
     connect(grid, &QListWidget::itemSelectionChanged, m_homeView,
         [home = m_homeView] { home->updatePreviewPanel(home->m_listWidget->currentItem()); });
 
-    connect(m_homeView, &HomeView::goToPageRequested, this, [this](int page) {
-        goToPage(page);
-        if (page == 1 && m_settingsView)
+    connect(m_homeView, &HomeView::settingsRequested, this, [this] {
+        goToPage(1);
+        if (m_settingsView)
             m_settingsView->focusCategoryPane();
     });
-    connect(m_homeView, &HomeView::openItemEditorRequested, this, &MainWindow::openItemEditor);
-    connect(m_homeView, &HomeView::closeItemEditorRequested, this, &MainWindow::closeItemEditor);
-    connect(m_homeView, &HomeView::closeItemActionsPanelRequested, this,
+    connect(m_homeView, &HomeView::itemEditorRequested, this, &MainWindow::openItemEditor);
+    connect(m_homeView, &HomeView::itemEditorCloseRequested, this, &MainWindow::closeItemEditor);
+    connect(m_homeView, &HomeView::itemActionsPanelCloseRequested, this,
         &MainWindow::closeItemActionsPanel);
+    connect(m_homeView, &HomeView::itemExecutionRequested, this, &MainWindow::handleItemExecution);
+    connect(m_homeView, &HomeView::fadeOutAndHideRequested, this, &MainWindow::fadeOutAndHide);
 }
 
 void MainWindow::connectSettingsView()

@@ -346,12 +346,12 @@ private Q_SLOTS:
         storeLastCategory(QStringLiteral("Work"));
         MainWindow window;
         HomeView *view = home(window);
-        view->m_searchInput->setText(QStringLiteral("Ma"));
+        view->searchInput()->setText(QStringLiteral("Ma"));
         if (editor)
             window.openItemEditor(QString());
         else
             window.openItemDeleteConfirm(QStringLiteral("mail-id"));
-        QCOMPARE(view->m_previewStack->currentIndex(),
+        QCOMPARE(view->previewStack()->currentIndex(),
             editor ? HomeView::PagePreviewEditor : HomeView::PagePreviewActions);
         window.goToPage(1);
         settings(window)->settingsCatList()->setCurrentRow(2);
@@ -360,12 +360,12 @@ private Q_SLOTS:
         QCOMPARE(pages(window)->currentIndex(), 0);
         QCOMPARE(window.size(), QSize(617, 616));
         QCOMPARE(settings(window)->settingsCatList()->currentRow(), 0);
-        QVERIFY(view->m_searchInput->text().isEmpty());
-        QCOMPARE(view->m_actionsPanel->currentStep(), ActionsNone);
-        QTRY_COMPARE(view->m_previewStack->currentIndex(), int(HomeView::PagePreviewDetail));
+        QVERIFY(view->searchInput()->text().isEmpty());
+        QCOMPARE(view->actionsPanel()->currentStep(), ActionsNone);
+        QTRY_COMPARE(view->previewStack()->currentIndex(), int(HomeView::PagePreviewDetail));
         QCOMPARE(window.model()->currentCategory(), QStringLiteral("Work"));
-        QCOMPARE(view->m_listWidget->count(), 2);
-        QTRY_COMPARE(QApplication::focusWidget(), view->m_catScroll);
+        QCOMPARE(view->listWidget()->count(), 2);
+        QTRY_COMPARE(QApplication::focusWidget(), view->catScroll());
     }
 
     void launchesTheCurrentItemAndFadesOutOnSuccess_data()
@@ -385,7 +385,7 @@ private Q_SLOTS:
         MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        home(window)->m_listWidget->setCurrentRow(1);
+        home(window)->listWidget()->setCurrentRow(1);
         window.handleItemExecution(nullptr);
         QCOMPARE(effects.log.value(0), QStringLiteral("start notes"));
         QTest::qWait(SwapSettleMs);
@@ -462,8 +462,8 @@ private Q_SLOTS:
         MainWindow window;
         window.openItemEditor(QStringLiteral("mail-id"));
         window.rebuildUIPreservingFocus();
-        QTRY_VERIFY(home(window)->m_previewStack->currentIndex() != HomeView::PagePreviewEditor);
-        QCOMPARE(home(window)->m_listWidget->count(), 2);
+        QTRY_VERIFY(home(window)->previewStack()->currentIndex() != HomeView::PagePreviewEditor);
+        QCOMPARE(home(window)->listWidget()->count(), 2);
         // The editor went with the old tree: Tab is no longer held back.
         QVERIFY(showAndActivate(window));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -538,7 +538,7 @@ private Q_SLOTS:
         QWidget *expected
             = endPage == 1 ? static_cast<QWidget *>(settings(window)->settingsCatList()) : nullptr;
         if (open.isEmpty() && endPage == 0)
-            expected = home(window)->m_catScroll;
+            expected = home(window)->catScroll();
         if (expected)
             QTRY_COMPARE(QApplication::focusWidget(), expected);
         else
@@ -571,15 +571,15 @@ private Q_SLOTS:
             window.openItemDeleteConfirm(QStringLiteral("mail-id"));
         QWidget *focus = QApplication::focusWidget();
         QVERIFY(focus);
-        const int openPage = view->m_previewStack->currentIndex();
+        const int openPage = view->previewStack()->currentIndex();
         QTest::keyClick(focus, Qt::Key(key));
         QTest::qWait(50);
         if (closed) {
-            QCOMPARE(view->m_previewStack->currentIndex(), int(HomeView::PagePreviewDetail));
-            QCOMPARE(view->m_actionsPanel->currentStep(), ActionsNone);
+            QCOMPARE(view->previewStack()->currentIndex(), int(HomeView::PagePreviewDetail));
+            QCOMPARE(view->actionsPanel()->currentStep(), ActionsNone);
         } else {
-            QCOMPARE(view->m_previewStack->currentIndex(), openPage);
-            QCOMPARE(view->m_itemEditorPanel->nameInput()->text(), QStringLiteral("Mai"));
+            QCOMPARE(view->previewStack()->currentIndex(), openPage);
+            QCOMPARE(view->itemEditorPanel()->nameInput()->text(), QStringLiteral("Mai"));
         }
         QCOMPARE(window.model()->getItems(QStringLiteral("Work")).size(), 2);
     }
