@@ -3,11 +3,13 @@
 
 #include "pictures.h"
 
+#include "i18n/localization.h"
 #include "model/launchermodel.h"
 #include "views/settingsview.h"
 #include "views/templateeditordialog.h"
 
 #include <QListWidget>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 
@@ -51,17 +53,19 @@ QImage grabCategory(int category, bool withTemplates)
     return view.grab().toImage();
 }
 
-QImage grabEditor(bool withItems)
+QImage grabEditor(bool withItems, bool itemOpen = false)
 {
     QTemporaryDir dir;
     LauncherModel model(dir.filePath(QStringLiteral("data.json")));
     const SectionTemplate tpl = withItems
         ? sample("Work", 0xE30C, {"Mail", "Team chat", "Timesheet", "Notes"})
         : sample("Empty", 0xE2C7, {});
-    TemplateEditorDialog dialog(&model, tpl, QStringLiteral("Edit Contents"));
+    TemplateEditorDialog dialog(&model, tpl, Tr::t(QStringLiteral("template.edit_contents_title")));
     if (withItems)
         dialog.findChild<QListWidget *>()->setCurrentRow(1);
     dialog.show();
+    if (itemOpen)
+        dialog.findChild<QPushButton *>(QStringLiteral("tplEditorAddBtn"))->click();
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
     return dialog.grab().toImage();
@@ -77,6 +81,8 @@ const Pictures::Registration kAbout(
     QStringLiteral("settings-about-page"), [] { return grabCategory(3, false); });
 const Pictures::Registration kEditor(
     QStringLiteral("template-editor"), [] { return grabEditor(true); });
+const Pictures::Registration kEditorItem(
+    QStringLiteral("template-editor-item"), [] { return grabEditor(true, true); });
 const Pictures::Registration kEditorEmpty(
     QStringLiteral("template-editor-empty"), [] { return grabEditor(false); });
 
