@@ -69,6 +69,12 @@ TemplateSettingsPage::TemplateSettingsPage(LauncherModel *model, QWidget *parent
 
 void TemplateSettingsPage::rebuildRows()
 {
+    // The focused control goes with its row; its namesake in the new rows
+    // takes the focus back, so the keyboard is not thrown out of the page.
+    QString focusedName;
+    if (QWidget *focused = window()->focusWidget(); focused && isAncestorOf(focused))
+        focusedName = focused->objectName();
+
     while (QLayoutItem *item = m_layout->takeAt(0)) {
         if (QWidget *w = item->widget()) {
             w->hide();
@@ -81,10 +87,24 @@ void TemplateSettingsPage::rebuildRows()
     m_layout->addWidget(makeCreateRow(c));
     if (!m_model || m_model->templates().isEmpty()) {
         m_layout->addWidget(makeEmptyState(c));
+        restoreFocus(focusedName);
         return;
     }
     for (const SectionTemplate &tpl : m_model->templates())
         m_layout->addWidget(makeTemplateRow(tpl, c));
+    restoreFocus(focusedName);
+}
+
+void TemplateSettingsPage::restoreFocus(const QString &objectName)
+{
+    if (objectName.isEmpty())
+        return;
+    QWidget *target = findChild<QWidget *>(objectName);
+    // A template that is gone leaves the focus on the create row.
+    if (!target)
+        target = findChild<QWidget *>(QStringLiteral("tplCreateBtn"));
+    if (target)
+        target->setFocus(Qt::OtherFocusReason);
 }
 
 QFrame *TemplateSettingsPage::makeCreateRow(const ColorTokens &c)

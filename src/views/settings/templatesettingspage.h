@@ -43,6 +43,7 @@ private:
     QLabel *makeEmptyState(const ColorTokens &c);
     QFrame *makeTemplateRow(const SectionTemplate &tpl, const ColorTokens &c);
     void showRowMenu(QPushButton *btn, const QString &tplName);
+    void restoreFocus(const QString &objectName);
 
     LauncherModel *m_model = nullptr;
     QVBoxLayout *m_layout = nullptr;

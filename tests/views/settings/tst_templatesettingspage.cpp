@@ -378,13 +378,21 @@ void TstTemplateSettingsPage::deletesOnlyAfterConfirmation()
 void TstTemplateSettingsPage::followsChangesMadeElsewhereOnePassLater()
 {
     makePage({tpl("Work", 0xE30C, {"Mail"})});
+    QPushButton *before = menuButton(QStringLiteral("Work"));
+    before->setFocus();
     m_model->saveTemplate(tpl("Travel", 0xE539, {"Maps"}));
     // The rows stay as they are until the event loop comes round.
     QCOMPARE(rowNames(), QStringList({Tr::t("template.create_row_title"), "Work"}));
     QTRY_COMPARE(rowNames(), QStringList({Tr::t("template.create_row_title"), "Work", "Travel"}));
+    // The keyboard stays on the same control of the new rows.
+    QVERIFY(menuButton(QStringLiteral("Work")) != before);
+    QCOMPARE(m_host->focusWidget(), menuButton(QStringLiteral("Work")));
+
     m_model->deleteTemplate(QStringLiteral("Work"));
     m_model->deleteTemplate(QStringLiteral("Travel"));
     QTRY_COMPARE(rowNames(), QStringList({Tr::t("template.create_row_title"), "(empty text)"}));
+    QCOMPARE(
+        m_host->focusWidget(), m_page->findChild<QPushButton *>(QStringLiteral("tplCreateBtn")));
 }
 
 QTEST_MAIN(TstTemplateSettingsPage)
