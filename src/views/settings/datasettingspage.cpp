@@ -41,11 +41,8 @@ bool copyDataFile(const QString &source, const QString &target)
         return false;
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(64 * 1024);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
-            out.cancelWriting();
-            break;
-        }
-        if (out.write(chunk) != chunk.size()) {
+        // Short of the end, nothing read is a failed read.
+        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
             out.cancelWriting();
             break;
         }
