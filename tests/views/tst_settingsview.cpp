@@ -482,13 +482,14 @@ void TstSettingsView::opensCategoryByItsVisibleTitle_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("focus");
 
-    QTest::newRow("templates") << Lang::En << "Templates" << true << 2 << "list";
+    QTest::newRow("templates opens its create row")
+        << Lang::En << "Templates" << true << 2 << "tplCreateBtn";
     QTest::newRow("application opens its first row")
         << Lang::En << "Application" << true << 1 << "p1Btn";
     QTest::newRow("case matters") << Lang::En << "templates" << false << 0 << "list";
     QTest::newRow("empty") << Lang::En << "" << false << 0 << "list";
     QTest::newRow("english title in spanish") << Lang::Es << "Templates" << false << 0 << "list";
-    QTest::newRow("spanish title") << Lang::Es << "Plantillas" << true << 2 << "list";
+    QTest::newRow("spanish title") << Lang::Es << "Plantillas" << true << 2 << "tplCreateBtn";
 }
 
 void TstSettingsView::opensCategoryByItsVisibleTitle()
