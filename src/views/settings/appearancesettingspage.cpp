@@ -2,6 +2,7 @@
 
 #include "i18n/localization.h"
 #include "views/settings/choicebuttonstyle.h"
+#include "views/settings/focusreturn.h"
 #include "views/settings/settingsrow.h"
 #include "widgets/accentswatchbutton.h"
 #include "widgets/autoquitblocker.h"
@@ -9,9 +10,10 @@
 #include "widgets/custommessagebox.h"
 
 #include <QButtonGroup>
-#include <QFrame>
 #include <QColor>
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -95,7 +97,7 @@ QWidget *AppearanceSettingsPage::makeAccentControl(const ColorTokens &c)
     swatch->setAccessibleName(Tr::t(QStringLiteral("settings.app.accent_title")));
     swatch->setAccessibleDescription(Theme::seedColorHex);
     static_cast<QHBoxLayout *>(box->layout())->addWidget(swatch, 0, Qt::AlignVCenter);
-    connect(swatch, &QPushButton::clicked, this, &AppearanceSettingsPage::openColorDialog);
+    connect(swatch, &QPushButton::clicked, this, [this, swatch] { openColorDialog(swatch); });
     return box;
 }
 
@@ -108,18 +110,21 @@ void AppearanceSettingsPage::setThemeMode(int value)
     emit appearanceChanged();
 }
 
-void AppearanceSettingsPage::openColorDialog()
+void AppearanceSettingsPage::openColorDialog(QWidget *swatch)
 {
     AutoQuitBlocker guard;
+    const QPointer<QWidget> guardedSwatch(swatch);
     CustomColorPickerDialog dialog(this, QString());
-    if (dialog.exec() != QDialog::Accepted)
-        return;
+    const bool accepted = dialog.exec() == QDialog::Accepted;
     const QString hex = dialog.getHex();
-    if (!QColor::isValidColorName(hex)) {
+    const bool valid = QColor::isValidColorName(hex);
+    if (accepted && !valid) {
         CustomMessageBox::information(this, Tr::t(QStringLiteral("settings.app.err_color")),
             QStringLiteral("Please enter a valid Hex code (e.g. #FF0000)."));
-        return;
     }
+    FocusReturn::to(guardedSwatch);
+    if (!accepted || !valid)
+        return;
     // Stored and announced also when unchanged: the user asked for it.
     Theme::saveSeedColor(hex);
     emit appearanceChanged();

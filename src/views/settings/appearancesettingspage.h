@@ -25,5 +25,5 @@ private:
     QWidget *makeThemeControl(const ColorTokens &c);
     QWidget *makeAccentControl(const ColorTokens &c);
     void setThemeMode(int value);
-    void openColorDialog();
+    void openColorDialog(QWidget *swatch);
 };

@@ -5,8 +5,8 @@
 #include "widgets/actionsmenu.h"
 #include "widgets/autoquitblocker.h"
 
-#include <QHash>
 #include <QFrame>
+#include <QHash>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
