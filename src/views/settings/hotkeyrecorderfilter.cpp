@@ -2,11 +2,13 @@
 
 #include "core/globalhotkeycontroller.h"
 #include "i18n/localization.h"
+#include "views/settings/focusreturn.h"
 #include "widgets/autoquitblocker.h"
 #include "widgets/custommessagebox.h"
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 HotkeyRecorderFilter::HotkeyRecorderFilter(QPushButton *btn, QLabel *display, QLabel *hint,
@@ -151,7 +153,12 @@ void HotkeyRecorderFilter::record(const QString &combo)
     // The slot and its setting still hold the old combination; the label
     // shows it again before the box explains why.
     stopListening();
-    AutoQuitBlocker guard;
-    CustomMessageBox::warning(parentDialog, QStringLiteral("Invalid Hotkey"),
-        check.valid ? registrationFailedText() : check.message);
+    const QPointer<QPushButton> button(recordBtn);
+    {
+        AutoQuitBlocker guard;
+        CustomMessageBox::warning(parentDialog, QStringLiteral("Invalid Hotkey"),
+            check.valid ? registrationFailedText() : check.message);
+    }
+    // Ready for the next try.
+    FocusReturn::to(button);
 }

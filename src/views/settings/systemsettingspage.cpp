@@ -2,13 +2,16 @@
 
 #include "core/globalhotkeycontroller.h"
 #include "i18n/localization.h"
+#include "views/settings/focusreturn.h"
 #include "views/settings/settingsrow.h"
 #include "widgets/autoquitblocker.h"
 #include "widgets/custommessagebox.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -89,7 +92,7 @@ QFrame *SystemSettingsPage::makeHotkeyRow(
     new HotkeyRecorderFilter(recordHotkeyBtn, hotkeyDisplay, hotkeyHint, m_colors, this, getCtrl,
         slot, m_hotkeyIdleStyle);
     connect(resetHotkeyBtn, &QPushButton::clicked, this,
-        [this, slot, getCtrl, hotkeyDisplay] { resetToDefault(slot, getCtrl, hotkeyDisplay); });
+        [=, this] { resetToDefault(slot, getCtrl, hotkeyDisplay); });
 
     return SettingsRow::make(Tr::t(titleKey), hotkeyControl, m_colors);
 }
@@ -106,7 +109,12 @@ void SystemSettingsPage::resetToDefault(
         display->setText(slot->combo);
         return;
     }
-    AutoQuitBlocker guard;
-    CustomMessageBox::warning(this, QStringLiteral("Invalid Hotkey"),
-        check.valid ? HotkeyRecorderFilter::registrationFailedText() : check.message);
+    QWidget *focused = QApplication::focusWidget();
+    const QPointer<QWidget> returnTo(focused && isAncestorOf(focused) ? focused : nullptr);
+    {
+        AutoQuitBlocker guard;
+        CustomMessageBox::warning(this, QStringLiteral("Invalid Hotkey"),
+            check.valid ? HotkeyRecorderFilter::registrationFailedText() : check.message);
+    }
+    FocusReturn::to(returnTo);
 }
