@@ -2,6 +2,7 @@
 
 #include "core/globalhotkeycontroller.h"
 #include "i18n/localization.h"
+#include "platform/keyboardlayout.h"
 #include "views/settings/focusreturn.h"
 #include "widgets/autoquitblocker.h"
 #include "widgets/custommessagebox.h"
@@ -131,7 +132,12 @@ bool HotkeyRecorderFilter::eventFilter(QObject *watched, QEvent *event)
     default:
         break;
     }
-    const QString combo = comboText(key, keyEvent->modifiers());
+    QString combo = comboText(key, keyEvent->modifiers());
+    if (combo.isEmpty()) {
+        // Shift+7 arrives as '&': the hotkey names the key, not the symbol.
+        if (const int base = KeyboardLayout::letterOrDigitOf(keyEvent->nativeScanCode()))
+            combo = comboText(base, keyEvent->modifiers());
+    }
     if (!combo.isEmpty())
         record(combo);
     return true;

@@ -163,6 +163,8 @@ void TstSystemSettingsPage::recordsAndValidatesTheCombination_data()
                                            << "Ctrl+Alt+K";
     QTest::newRow("modifiers in their fixed order") << 1 << keys({"shift+ctrl+F5"}) << false << ""
                                                     << "Ctrl+Shift+F5";
+    QTest::newRow("a shifted digit names its key") << 0 << keys({"ctrl+shift+7"}) << false << ""
+                                                   << "Ctrl+Shift+7";
     QTest::newRow("print screen is swallowed")
         << 0 << keys({"ctrl+Print", "Print", "ctrl+alt+k"}) << false << ""
         << "Ctrl+Alt+K";
