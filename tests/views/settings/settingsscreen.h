@@ -101,15 +101,18 @@ private:
         view->setHotkeyControllerGetters(m_mainHotkey, m_spotlight);
         view->setupUI();
         window.layout()->addWidget(view);
-        connect(view, &SettingsView::rebuildUIPreservingFocusRequested, this,
-            [this] { QTimer::singleShot(0, this, [this] { rebuild(); }); });
+        connect(view, &SettingsView::rebuildUIPreservingFocusRequested, this, [this] {
+            // The focus and the category are taken when asked, the rebuild
+            // itself runs later, never inside the page's own handler.
+            QWidget *focused = QApplication::focusWidget();
+            const QString focusName = focused ? focused->objectName() : QString();
+            const int row = view->settingsCatList()->currentRow();
+            QTimer::singleShot(0, this, [this, focusName, row] { rebuild(focusName, row); });
+        });
     }
 
-    void rebuild()
+    void rebuild(const QString &focusName, int row)
     {
-        QWidget *focused = QApplication::focusWidget();
-        const QString focusName = focused ? focused->objectName() : QString();
-        const int row = view->settingsCatList()->currentRow();
         delete view;
         build();
         view->show();
