@@ -96,7 +96,11 @@ void MainWindow::rebuildUIPreservingFocus()
     }
     endTour();
 
+    // Right after a modal dialog closes no widget has the focus yet; the
+    // window still knows which of its widgets will get it back.
     const QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        focus = focusWidget();
     const QString focusName = focus ? focus->objectName() : QString();
     const bool onSettings = m_mainStack && m_mainStack->currentIndex() == 1;
     const int categoryRow = onSettings && m_settingsView && m_settingsView->settingsCatList()
