@@ -6,8 +6,7 @@
 
 ConfirmDot::ConfirmDot(QWidget *parent)
     : QWidget(parent,
-          Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint
-              | Qt::WindowStaysOnTopHint)
+        Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint | Qt::WindowStaysOnTopHint)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);

@@ -276,7 +276,8 @@ void SpotlightWindow::addCalcRow(const Calculator::Result &calc)
     m_resultsList->addItem(item);
 }
 
-void SpotlightWindow::addHintRow(const QString &label, const QString &iconToken, const QString &type)
+void SpotlightWindow::addHintRow(
+    const QString &label, const QString &iconToken, const QString &type)
 {
     QListWidgetItem *item = addRow(label);
     item->setData(D::RoleKind, type);

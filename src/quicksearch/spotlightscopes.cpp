@@ -188,8 +188,8 @@ void SpotlightWindow::placeConfirmDot(QWidget *dot, QMenu *menu, QAction *row)
     const QScreen *screen = menu->screen() ? menu->screen() : QGuiApplication::primaryScreen();
     if (screen && x + ConfirmDot::Size - 2 >= screen->availableGeometry().right())
         x = menu->mapToGlobal(QPoint(0, 0)).x() - ConfirmDot::Size - DotGap;
-    const int y = menu->mapToGlobal(rowRect.topLeft()).y() + rowRect.height() / 2
-        - ConfirmDot::Size / 2;
+    const int y
+        = menu->mapToGlobal(rowRect.topLeft()).y() + rowRect.height() / 2 - ConfirmDot::Size / 2;
     dot->move(x, y);
     dot->show();
     dot->raise();

@@ -29,7 +29,6 @@ class QTimer;
 class SpotlightResultDelegate;
 struct SearchMatch;
 
-
 // The compact quick-search window summoned by its own hotkey: a rounded
 // search strip and, as soon as there are results, a results panel right
 // under it. It only reads the launcher model.
@@ -159,10 +158,10 @@ private:
     void addCalcRow(const Calculator::Result &calc);
     void addHintRow(const QString &label, const QString &iconToken, const QString &type);
     static void markGroupEdges(QListWidgetItem *item, bool groupFirst, bool groupLast);
-    void addLauncherItemGroups(const QString &query, const QStringList &scopeKeys, bool allScopes,
-        bool mixedView);
-    void addFileGroups(const QString &query, const QStringList &scopeKeys, bool allScopes,
-        bool mixedView);
+    void addLauncherItemGroups(
+        const QString &query, const QStringList &scopeKeys, bool allScopes, bool mixedView);
+    void addFileGroups(
+        const QString &query, const QStringList &scopeKeys, bool allScopes, bool mixedView);
     static QString launchTargetOf(const QListWidgetItem *item);
     void placeConfirmDot(QWidget *dot, QMenu *menu, QAction *row);
 
