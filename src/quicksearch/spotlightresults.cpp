@@ -378,7 +378,6 @@ void SpotlightWindow::launchItem(QListWidgetItem *item)
     // Read before launching: a failure box runs the event loop, where a
     // rebuild for new file-index content deletes the row.
     const QString usageKey = item->data(RoleUsageKey).toString();
-    item = nullptr;
     if (!LaunchDispatcher::execute(element, this))
         return;
     UsageStats::record(usageKey);

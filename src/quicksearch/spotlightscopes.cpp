@@ -17,6 +17,8 @@
 #include "widgets/pillstyle.h"
 #include "widgets/togglefilter.h"
 
+// The folder picker and the settings dialog open only in builds that have them;
+// without them the two entry points just return the focus to the field.
 #if __has_include("quicksearch/folderpickerdialog.h")
 #include "quicksearch/folderpickerdialog.h"
 #define ULVANA_HAS_FOLDER_PICKER 1

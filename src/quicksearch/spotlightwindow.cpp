@@ -2,7 +2,6 @@
 
 #include "core/globalhotkeycontroller.h"
 #include "core/hotkeymanager.h"
-#include "core/launchdispatcher.h"
 #include "i18n/localization.h"
 #include "model/launchermodel.h"
 #include "platform/windowactivation.h"
@@ -10,7 +9,6 @@
 #include "quicksearch/fileindex.h"
 #include "quicksearch/ghostlineedit.h"
 #include "quicksearch/spotlightresultdelegate.h"
-#include "quicksearch/usagestats.h"
 #include "theme/theme.h"
 #include "widgets/autoquitblocker.h"
 #include "widgets/flowlayout.h"
