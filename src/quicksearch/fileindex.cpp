@@ -3,14 +3,18 @@
 #include "platform/pathpolicy.h"
 
 // Placeholder until the home folder is scanned: never ready, no results.
-void FileIndex::build() { }
+void FileIndex::build()
+{
+}
 
 bool FileIndex::isReady()
 {
     return false;
 }
 
-void FileIndex::setOnReady(std::function<void()>) { }
+void FileIndex::setOnReady(std::function<void()>)
+{
+}
 
 QList<FileIndex::Entry> FileIndex::search(const QString &, int, Kind)
 {
