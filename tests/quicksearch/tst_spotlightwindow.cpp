@@ -708,25 +708,29 @@ void TstSpotlightWindow::launchesCountsAndHides_data()
     QTest::addColumn<QStringList>("effects");
     QTest::addColumn<QString>("usageKey"); // empty: nothing counted
 
-    QTest::newRow("launcher item") << "greet"
-                                   << "Cat greeting" << false << QStringList {"clip meow"} << "s1";
-    QTest::newRow("installed application")
+    QTest::addColumn<bool>("doubleClick"); // else a click and Return
+
+    QTest::newRow("launcher item")
+        << "greet"
+        << "Cat greeting" << false << QStringList {"clip meow"} << "s1" << false;
+    QTest::newRow("installed application, double click")
         << "catalog"
         << "Catalog Viewer" << false << QStringList {"desktop org.ulvana.Catalog.desktop"}
-        << "org.ulvana.catalog.desktop";
-    QTest::newRow("file") << "cats.t"
-                          << "cats.txt" << false << QStringList {"open file://HOME/cats.txt"}
-                          << "HOME/cats.txt";
+        << "org.ulvana.catalog.desktop" << true;
+    QTest::newRow("file, double click")
+        << "cats.t"
+        << "cats.txt" << false << QStringList {"open file://HOME/cats.txt"} << "HOME/cats.txt"
+        << true;
     QTest::newRow("web row is not counted")
         << "cat"
         << "cat — Google Search" << false
-        << QStringList {"open https://www.google.com/search?q=cat"} << "";
+        << QStringList {"open https://www.google.com/search?q=cat"} << "" << false;
     QTest::newRow("calculation is not counted")
         << "2+2"
-        << "2+2 = 4" << false << QStringList {"clip 4"} << "";
+        << "2+2 = 4" << false << QStringList {"clip 4"} << "" << false;
     QTest::newRow("failed program start keeps the window")
         << "cats app"
-        << "Cats app" << true << QStringList {"start catsapp|--start"} << "";
+        << "Cats app" << true << QStringList {"start catsapp|--start"} << "" << false;
 }
 
 void TstSpotlightWindow::launchesCountsAndHides()
@@ -736,6 +740,7 @@ void TstSpotlightWindow::launchesCountsAndHides()
     QFETCH(bool, fails);
     QFETCH(QStringList, effects);
     QFETCH(QString, usageKey);
+    QFETCH(bool, doubleClick);
     effects.replaceInStrings(QStringLiteral("HOME"), QDir::homePath());
     usageKey.replace(QStringLiteral("HOME"), QDir::homePath());
 
@@ -753,7 +758,23 @@ void TstSpotlightWindow::launchesCountsAndHides()
         list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(found.first()).center());
     QCOMPARE(list()->currentItem(), found.first());
     QVERIFY(launches.log.isEmpty());
-    QTest::keyClick(field(), Qt::Key_Return);
+    if (doubleClick) {
+        // A press, a release, then the double click and its release, as a mouse sends them.
+        const auto doubleClickOn = [this](QListWidgetItem *item) {
+            const QPoint at = list()->visualItemRect(item).center();
+            QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, at);
+        };
+        // The group's header above the row launches nothing.
+        const int row = list()->row(found.first());
+        QVERIFY(list()->item(row - 1)->data(D::RoleIsHeader).toBool());
+        doubleClickOn(list()->item(row - 1));
+        QVERIFY(launches.log.isEmpty());
+        doubleClickOn(found.first());
+    } else {
+        QTest::keyClick(field(), Qt::Key_Return);
+    }
 
     if (fails)
         QVERIFY(launches.log.size() == 2 && launches.log.last().startsWith("box "));
