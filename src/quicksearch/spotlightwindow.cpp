@@ -2,7 +2,6 @@
 
 #include "core/globalhotkeycontroller.h"
 #include "core/hotkeymanager.h"
-#include "core/launchdispatcher.h"
 #include "i18n/localization.h"
 #include "model/launchermodel.h"
 #include "platform/windowactivation.h"
@@ -10,7 +9,6 @@
 #include "quicksearch/fileindex.h"
 #include "quicksearch/ghostlineedit.h"
 #include "quicksearch/spotlightresultdelegate.h"
-#include "quicksearch/usagestats.h"
 #include "theme/theme.h"
 #include "widgets/autoquitblocker.h"
 #include "widgets/flowlayout.h"
@@ -102,7 +100,7 @@ SpotlightWindow::SpotlightWindow(LauncherModel *model, QWidget *parent)
     });
     FileIndex::setOnReady([window = QPointer<SpotlightWindow>(this)] {
         if (window && window->isVisible())
-            window->rebuildResults(window->m_searchInput->text(), window->m_scopeKeys);
+            window->refreshResultsKeepingSelection();
     });
 }
 
@@ -383,109 +381,6 @@ void SpotlightWindow::applyThemeColors()
 
     m_resultsList->viewport()->update();
 }
-
-// Results. The grouped sources fill the list in a later step; until then a
-// non-empty text gives one plain row.
-
-void SpotlightWindow::rebuildResults(const QString &text, const QStringList &scopeKeys)
-{
-    Q_UNUSED(scopeKeys);
-    m_resultsList->clear();
-    m_searchInput->setGhostText(QString());
-    const QString query = text.trimmed();
-    if (!query.isEmpty()) {
-        auto *row = new QListWidgetItem(query, m_resultsList);
-        row->setData(SpotlightResultDelegate::RoleGroupFirst, true);
-        row->setData(SpotlightResultDelegate::RoleGroupLast, true);
-        selectFirstResultRow();
-    }
-    applyResultsLayout(m_resultsList->count());
-}
-
-bool SpotlightWindow::isResultRow(int row) const
-{
-    const QListWidgetItem *item = m_resultsList->item(row);
-    return item && !item->data(SpotlightResultDelegate::RoleIsHeader).toBool()
-        && !item->data(SpotlightResultDelegate::RoleIsHint).toBool();
-}
-
-void SpotlightWindow::selectFirstResultRow()
-{
-    for (int row = 0; row < m_resultsList->count(); ++row) {
-        if (isResultRow(row)) {
-            m_resultsList->setCurrentRow(row);
-            return;
-        }
-    }
-}
-
-void SpotlightWindow::moveSelection(int delta)
-{
-    if (m_resultsList->count() == 0 || delta == 0)
-        return;
-    const int current = m_resultsList->currentRow();
-    if (current < 0) {
-        selectFirstResultRow();
-        return;
-    }
-    for (int row = current + delta; row >= 0 && row < m_resultsList->count(); row += delta) {
-        if (isResultRow(row)) {
-            m_resultsList->setCurrentRow(row);
-            return;
-        }
-    }
-}
-
-void SpotlightWindow::launchItem(QListWidgetItem *item)
-{
-    using D = SpotlightResultDelegate;
-    if (!item || item->data(D::RoleIsHeader).toBool() || item->data(D::RoleIsHint).toBool())
-        return;
-    LauncherElement element;
-    if (item->data(D::RoleOwnTarget).toBool()) {
-        element.name = item->text();
-        element.shortcutType = item->data(D::RoleKind).toString();
-        element.value = item->data(D::RoleLaunchValue).toString();
-        element.iconPath = item->data(D::RoleIconPath).toString();
-    } else {
-        if (!m_model)
-            return;
-        QString section;
-        int index = -1;
-        const QList<LauncherElement> *items
-            = m_model->locateElementById(item->data(D::RoleItemId).toString(), section, index);
-        if (!items || index < 0 || index >= items->size())
-            return;
-        element = items->at(index);
-    }
-    // Read before launching: a failure box runs the event loop, and a
-    // rebuild there would delete the row.
-    const QString usageKey = item->data(RoleUsageKey).toString();
-    if (!LaunchDispatcher::execute(element, this))
-        return;
-    UsageStats::record(usageKey);
-    m_searchInput->clear();
-    fadeOutAndHide();
-}
-
-// Scopes and filters come with the filter menu; until then every search
-// covers all sources.
-
-QStringList SpotlightWindow::defaultScopeKeys()
-{
-    return {};
-}
-
-void SpotlightWindow::refreshFilterChips() { }
-
-void SpotlightWindow::showFilterMenu() { }
-
-void SpotlightWindow::removeScope(const QString &key)
-{
-    Q_UNUSED(key);
-}
-
-void SpotlightWindow::showSettingsDialog() { }
 
 // Showing and hiding
 

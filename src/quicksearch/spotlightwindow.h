@@ -1,9 +1,16 @@
 #pragma once
 
+#include "core/webquery.h"
+#include "quicksearch/appindex.h"
+#include "quicksearch/calculator.h"
+#include "quicksearch/fileindex.h"
+
 #include <QPoint>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+
+#include <functional>
 
 class FlowLayout;
 class GhostLineEdit;
@@ -15,9 +22,12 @@ class QFrame;
 class QGraphicsDropShadowEffect;
 class QListWidget;
 class QListWidgetItem;
+class QMenu;
+class QAction;
 class QPropertyAnimation;
 class QTimer;
 class SpotlightResultDelegate;
+struct SearchMatch;
 
 // The compact quick-search window summoned by its own hotkey: a rounded
 // search strip and, as soon as there are results, a results panel right
@@ -49,6 +59,24 @@ public:
     static constexpr int StripRadius = 40;
     static constexpr int BoxRadius = 22;
     static constexpr int GroupEdgeRadius = 30;
+    static constexpr int MixedFileLimit = 5;
+    static constexpr int ChipLabelMaxPx = 420;
+    static constexpr unsigned int FolderGlyph = 0xE2C7;
+    static constexpr int DotGap = 8;
+
+    struct ScopeDef
+    {
+        const char *typeKey;
+        unsigned int glyph; // 0: the glyph of the type
+    };
+
+    // Where file and folder hits come from. Empty functions ask the file
+    // index; tests and benchmarks put a fixed source in its place.
+    struct FileSource
+    {
+        std::function<bool()> isReady;
+        std::function<QList<FileIndex::Entry>(const QString &, int, FileIndex::Kind)> search;
+    };
 
     explicit SpotlightWindow(LauncherModel *model, QWidget *parent = nullptr);
     ~SpotlightWindow() override;
@@ -60,16 +88,33 @@ public:
     bool isResultRow(int row) const;
     void selectFirstResultRow();
     void moveSelection(int delta);
+    void recordUsage(QListWidgetItem *item);
+    // The rebuild for new file-index content: the row the user is on stays
+    // current, and the list keeps its scroll position, when it still exists.
+    void refreshResultsKeepingSelection();
+    static void setFileSource(const FileSource &source);
 
     void applyResultsLayout(int rowCount);
     void fadeOutAndHide();
     void alignDialogToSearchBar(QWidget *dlg);
 
+    static const QList<ScopeDef> &scopeDefs();
+    static unsigned int scopeGlyph(const ScopeDef &def);
+    static QString scopeLabel(const ScopeDef &def);
     static QStringList defaultScopeKeys();
-    void refreshFilterChips();
-    void showFilterMenu();
+    static void setDefaultScopeKeys(const QStringList &keys);
+    QStringList scopeKeys() const;
+    void setScopeKeys(const QStringList &keys);
     void removeScope(const QString &key);
+    void removeFolder(const QString &path);
+    void refreshFilterChips();
+    GlyphButton *addFilterChip(unsigned int glyph, const QString &label);
+    void showFilterMenu();
+    void showFolderPicker();
     void showSettingsDialog();
+    // What an accepted settings dialog hands back: indices into the scope
+    // table's rows after "All", and whether the look changed.
+    void applySettingsChoice(const QList<int> &chosenIndices, bool restyle);
 
     int chipRowHeight() const;
     int searchStripHeight() const;
@@ -104,6 +149,22 @@ private:
     void prepareShow();
     void finishShow();
 
+    QListWidgetItem *addRow(const QString &text);
+    void addHeaderRow(const QString &label);
+    void addShortcutRow(const SearchMatch &match, bool groupFirst, bool groupLast);
+    void addAppRow(const AppIndex::Entry &e, bool groupFirst, bool groupLast);
+    void addFileRow(const FileIndex::Entry &e, bool groupFirst, bool groupLast);
+    void addWebRow(const WebQuery::Suggestion &s, bool groupFirst, bool groupLast);
+    void addCalcRow(const Calculator::Result &calc);
+    void addHintRow(const QString &label, const QString &iconToken, const QString &type);
+    static void markGroupEdges(QListWidgetItem *item, bool groupFirst, bool groupLast);
+    void addLauncherItemGroups(
+        const QString &query, const QStringList &scopeKeys, bool allScopes, bool mixedView);
+    void addFileGroups(
+        const QString &query, const QStringList &scopeKeys, bool allScopes, bool mixedView);
+    static QString launchTargetOf(const QListWidgetItem *item);
+    void placeConfirmDot(QWidget *dot, QMenu *menu, QAction *row);
+
     QStringList m_scopeKeys;
     LauncherModel *m_model = nullptr;
     QFrame *m_shell = nullptr;
@@ -133,4 +194,6 @@ private:
     bool m_isShowing = false;
     QTimer *m_showGuardTimer = nullptr;
     QPointer<QPropertyAnimation> m_fadeAnim;
+
+    inline static FileSource s_fileSource;
 };

@@ -2,15 +2,25 @@
 #include "fakelauncheffects.h"
 #include "imageprobe.h"
 #include "model/launchermodel.h"
+#include "quicksearch/appindex.h"
+#include "quicksearch/confirmdot.h"
+#include "quicksearch/folderfilter.h"
 #include "quicksearch/ghostlineedit.h"
 #include "quicksearch/spotlightresultdelegate.h"
 #include "quicksearch/spotlightwindow.h"
+#include "quicksearch/usagestats.h"
 #include "theme/theme.h"
 #include "widgets/autoquitblocker.h"
+#include "widgets/glyphbutton.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
+#include <QMenu>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -20,9 +30,29 @@
 using namespace ImageProbe;
 using D = SpotlightResultDelegate;
 
+namespace {
+
+// A launch whose failure box runs code, as a nested event loop would.
+class BoxRunningEffects : public FakeLaunchEffects
+{
+public:
+    void showFailure(QWidget *parent, const QString &title, const QString &text) override
+    {
+        FakeLaunchEffects::showFailure(parent, title, text);
+        if (duringBox)
+            duringBox();
+    }
+    std::function<void()> duringBox;
+};
+
+} // namespace
+
 class TstSpotlightWindow : public QObject
 {
     Q_OBJECT
+
+public:
+    static void initMain();
 
 private Q_SLOTS:
     void initTestCase();
@@ -48,7 +78,29 @@ private Q_SLOTS:
     void dialogsStartLevelWithTheShell_data();
     void dialogsStartLevelWithTheShell();
 
+    void groupsFollowTheTextAndTheScopes_data();
+    void groupsFollowTheTextAndTheScopes();
+    void ranksLauncherItemsByUsage();
+    void launchesCountsAndHides_data();
+    void launchesCountsAndHides();
+    void countsALaunchWhoseRowWentAwayDuringAFailureBox();
+    void fileIndexRebuildKeepsTheChosenRow_data();
+    void fileIndexRebuildKeepsTheChosenRow();
+    void defaultScopesComeFromTheSettings_data();
+    void defaultScopesComeFromTheSettings();
+    void chipsAndBackspaceRemoveScopes();
+    void folderChipsNameTheFolderAndRemoveIt();
+    void filterMenuAppliesTogglesOnlyWhenConfirmed_data();
+    void filterMenuAppliesTogglesOnlyWhenConfirmed();
+    void confirmDotSitsBesideTheToggledRow_data();
+    void confirmDotSitsBesideTheToggledRow();
+    void settingsChoiceBecomesTheDefaultAndActiveScopes();
+
 private:
+    QStringList rowsOf() const;
+    QStringList chipLabels() const;
+    void useFiles(bool ready);
+    void runMenu(const std::function<void(QMenu *)> &drive);
     SpotlightWindow *showWindow();
     QListWidget *list() const { return m_window->findChild<QListWidget *>(); }
     GhostLineEdit *field() const { return m_window->findChild<GhostLineEdit *>(); }
@@ -56,31 +108,125 @@ private:
     QListWidgetItem *addRow(const QString &text, int flagRole = 0);
 
     QTemporaryDir m_dir;
+    QScopedPointer<QTemporaryDir> m_state;
+    QList<FileIndex::Entry> m_files;
+    int m_fileLimit = -1;
     FakeHotkeyBackend *m_hotkeys = nullptr;
     LauncherModel *m_model = nullptr;
     SpotlightWindow *m_window = nullptr;
 };
+
+void TstSpotlightWindow::initMain()
+{
+    // Only this test's own applications, never the machine's.
+    if (qEnvironmentVariableIsEmpty("XDG_DATA_HOME"))
+        return;
+    qputenv("XDG_DATA_DIRS", qgetenv("XDG_DATA_HOME") + "/../no-system-data");
+    qputenv("XDG_CURRENT_DESKTOP", "X-Ulvana");
+}
 
 void TstSpotlightWindow::initTestCase()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Ulvana"));
     QCoreApplication::setOrganizationName(QStringLiteral("Ulvana"));
     Theme::forceTheme = 1;
+    const QString home = qEnvironmentVariable("XDG_DATA_HOME");
+    QVERIFY2(!home.isEmpty(), "run through run-test.sh for a data folder of its own");
+    QVERIFY(QDir().mkpath(home + "/applications"));
+    QFile entry(home + "/applications/org.ulvana.Catalog.desktop");
+    QVERIFY(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Catalog Viewer\nExec=true\n");
+    entry.close();
+    AppIndex::build();
+    QCOMPARE(AppIndex::entries().size(), 1);
+    QFile file(QDir::homePath() + "/cats.txt");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(QDir().mkpath(QDir::homePath() + "/Cats"));
 }
 
 void TstSpotlightWindow::init()
 {
     g_blockAutoQuit = false;
+    m_state.reset(new QTemporaryDir);
+    UsageStats::setDataFolder(m_state->path());
+    FolderFilter::setDataFolder(m_state->path());
+    QSettings(Theme::settingsFilePath(), QSettings::IniFormat)
+        .remove(QStringLiteral("Spotlight/DefaultScope"));
+    QFile::remove(m_dir.filePath(QStringLiteral("data.json")));
     m_hotkeys = new FakeHotkeyBackend;
     m_model = new LauncherModel(m_dir.filePath(QStringLiteral("data.json")));
+    m_model->addCategory(QStringLiteral("Main"), 0);
+    const QList<LauncherElement> items {
+        {"u1", "Catalog site", "URL", "https://cat.example", ""},
+        {"s1", "Cat greeting", "Snippet", "meow", ""},
+        {"b1", "Cat tools", "Bulk", "true\nfalse", ""},
+        {"u2", "Dog page", "", "https://dog.example", ""},
+        {"a1", "Cats app", "Application", "catsapp --start", ""},
+        {"u3", "Cat pictures", "", "https://pics.example", ""},
+    };
+    for (const LauncherElement &item : items)
+        m_model->saveItem(QStringLiteral("Main"), item, -1);
+    const QString home = QDir::homePath();
+    m_files = {{home + "/cats.txt", "cats.txt", false}, {home + "/Cats", "cats", true}};
+    m_fileLimit = -1;
+    SpotlightWindow::setFileSource({});
     m_window = new SpotlightWindow(m_model);
 }
 
 void TstSpotlightWindow::cleanup()
 {
+    SpotlightWindow::setFileSource({});
     delete m_window;
     delete m_model;
     delete m_hotkeys;
+}
+
+void TstSpotlightWindow::useFiles(bool ready)
+{
+    if (!ready) {
+        // The index that has not finished its first scan.
+        SpotlightWindow::setFileSource({});
+        return;
+    }
+    SpotlightWindow::setFileSource({[] { return true; },
+        [this](const QString &query, int limit, FileIndex::Kind kind) {
+            m_fileLimit = limit;
+            QList<FileIndex::Entry> hits;
+            for (const FileIndex::Entry &e : std::as_const(m_files)) {
+                if (e.isDir == (kind == FileIndex::Folders) && !query.isEmpty()
+                    && e.lowerName.contains(query.toLower()) && hits.size() < limit)
+                    hits.append(e);
+            }
+            return hits;
+        }});
+}
+
+// One line per row: "# " for a header, "~ " for a hint.
+QStringList TstSpotlightWindow::rowsOf() const
+{
+    QStringList rows;
+    for (int i = 0; i < list()->count(); ++i) {
+        const QListWidgetItem *item = list()->item(i);
+        const QString prefix = item->data(D::RoleIsHeader).toBool() ? QStringLiteral("# ")
+            : item->data(D::RoleIsHint).toBool()                    ? QStringLiteral("~ ")
+                                                                    : QString();
+        rows << prefix + item->text();
+    }
+    return rows;
+}
+
+QStringList TstSpotlightWindow::chipLabels() const
+{
+    QStringList labels;
+    auto *row = m_window->findChild<QWidget *>(QStringLiteral("spotlightChipRow"));
+    if (!row || row->isHidden())
+        return labels;
+    for (int i = 0; i < row->layout()->count(); ++i) {
+        if (const QWidget *chip = row->layout()->itemAt(i)->widget())
+            labels << chip->accessibleName();
+    }
+    return labels;
 }
 
 SpotlightWindow *TstSpotlightWindow::showWindow()
@@ -140,7 +286,7 @@ void TstSpotlightWindow::heightFollowsTheResultsFromAFixedTop()
         const QColor corner = at(image, 33, 32 + 79);
         QCOMPARE(near(corner, QColor(Theme::shellBg())), heights.at(i) > 144);
         if (heights.at(i) > 144)
-            QVERIFY(near(at(image, 200, 32 + 80 + 200), QColor(Theme::panelBg())));
+            QVERIFY(near(at(image, 32 + 3, 32 + 80 + 200), QColor(Theme::panelBg())));
     }
 }
 
@@ -449,6 +595,469 @@ void TstSpotlightWindow::dialogsStartLevelWithTheShell()
     } else {
         QCOMPARE(dialog.y() + inset, m_window->y() + 32);
     }
+}
+
+void TstSpotlightWindow::groupsFollowTheTextAndTheScopes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("scopes");
+    QTest::addColumn<bool>("filesReady");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("fileLimit"); // -1: the file index is not asked
+
+    QTest::newRow("calculation") << "3*4" << QStringList() << true
+                                 << QStringList {"# Calculator", "3*4 = 12", "# Web Search",
+                                        "3*4 — Google Search"}
+                                 << 5;
+    QTest::newRow("a bare number is no calculation")
+        << "12" << QStringList() << true << QStringList {"# Web Search", "12 — Google Search"} << 5;
+    QTest::newRow("engine prefix")
+        << "y cats" << QStringList() << true
+        << QStringList {"# Search on YouTube: cats", "cats — YouTube", "~ Type what to search…",
+               "# Web Search", "y cats — Google Search"}
+        << 5;
+    QTest::newRow("engine prefix without a query")
+        << "y " << QStringList() << true
+        << QStringList {"# Search on YouTube", "~ Type what to search…", "# Web Search",
+               "y — Google Search"}
+        << 5;
+    QTest::newRow("every source, groups in search order")
+        << "cat" << QStringList() << true
+        << QStringList {"# Web Bookmark", "Catalog site", "Cat pictures", "# Snippet",
+               "Cat greeting", "# Bulk Action", "Cat tools", "# Application", "Cats app",
+               "# Installed Apps", "Catalog Viewer", "# Files on this PC", "cats.txt",
+               "# Web Search", "cat — Google Search"}
+        << 5;
+    QTest::newRow("application name") << "catalog viewer" << QStringList() << true
+                                      << QStringList {"# Installed Apps", "Catalog Viewer",
+                                             "# Web Search", "catalog viewer — Google Search"}
+                                      << 5;
+    QTest::newRow("file name") << "cats.t" << QStringList() << true
+                               << QStringList {"# Files on this PC", "cats.txt", "# Web Search",
+                                      "cats.t — Google Search"}
+                               << 5;
+    QTest::newRow("one scope has no kind header")
+        << "cat" << QStringList {"Snippet"} << true << QStringList {"Cat greeting"} << -1;
+    QTest::newRow("two scopes have kind headers")
+        << "cat" << QStringList {"Snippet", "Bulk"} << true
+        << QStringList {"# Snippet", "Cat greeting", "# Bulk Action", "Cat tools"} << -1;
+    QTest::newRow("application scope adds installed apps")
+        << "cat" << QStringList {"Application"} << true
+        << QStringList {"Cats app", "# Installed Apps", "Catalog Viewer"} << -1;
+    QTest::newRow("folders only when chosen, up to twelve alone")
+        << "cats" << QStringList {"Folder"} << true << QStringList {"# Folders on this PC", "Cats"}
+        << 12;
+    QTest::newRow("files and folders, five each")
+        << "cats" << QStringList {"File", "Folder"} << true
+        << QStringList {"# Files on this PC", "cats.txt", "# Folders on this PC", "Cats"} << 5;
+    QTest::newRow("index not ready, file scope")
+        << "cats" << QStringList {"File"} << false
+        << QStringList {"# Files on this PC", "~ Preparing file index..."} << -1;
+    QTest::newRow("index not ready, folder scope")
+        << "cats" << QStringList {"Folder"} << false
+        << QStringList {"# Folders on this PC", "~ Preparing file index..."} << -1;
+    QTest::newRow("index not ready, all scopes")
+        << "cats" << QStringList() << false
+        << QStringList {"# Application", "Cats app", "# Web Search", "cats — Google Search"} << -1;
+    QTest::newRow("empty field") << "" << QStringList() << true << QStringList() << -1;
+    QTest::newRow("white space only") << "   " << QStringList() << true << QStringList() << 5;
+}
+
+void TstSpotlightWindow::groupsFollowTheTextAndTheScopes()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, scopes);
+    QFETCH(bool, filesReady);
+    QFETCH(QStringList, rows);
+    QFETCH(int, fileLimit);
+
+    useFiles(filesReady);
+    m_window->rebuildResults(text, scopes);
+    QCOMPARE(rowsOf(), rows);
+    QCOMPARE(m_fileLimit, fileLimit);
+    // The first row that can be launched is current; headers and hints never are.
+    const qsizetype first = rows.indexOf(QRegularExpression(QStringLiteral("^(?!# |~ ).*")));
+    QCOMPARE(list()->currentRow(), int(first));
+    QCOMPARE(m_window->height(), rows.isEmpty() ? 144 : 472);
+    // The inline hint names the engine only while its query is still empty.
+    QCOMPARE(field()->ghostText(), text == "y " ? QStringLiteral("Search on YouTube") : QString());
+}
+
+void TstSpotlightWindow::ranksLauncherItemsByUsage()
+{
+    UsageStats::record(QStringLiteral("u3"));
+    UsageStats::record(QStringLiteral("b1"));
+    UsageStats::record(QStringLiteral("b1"));
+    m_window->rebuildResults(QStringLiteral("cat"), {"URL", "Bulk", "Snippet"});
+    QCOMPARE(rowsOf(),
+        (QStringList {"# Bulk Action", "Cat tools", "# Web Bookmark", "Cat pictures",
+            "Catalog site", "# Snippet", "Cat greeting"}));
+    // A group reads as one card: its first and last rows carry the edges.
+    QCOMPARE(list()->item(3)->data(D::RoleGroupFirst).toBool(), true);
+    QCOMPARE(list()->item(3)->data(D::RoleGroupLast).toBool(), false);
+    QCOMPARE(list()->item(4)->data(D::RoleGroupLast).toBool(), true);
+    QCOMPARE(list()->item(1)->data(D::RoleGroupFirst).toBool(), true);
+    QCOMPARE(list()->item(1)->data(D::RoleGroupLast).toBool(), true);
+}
+
+void TstSpotlightWindow::launchesCountsAndHides_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<QStringList>("effects");
+    QTest::addColumn<QString>("usageKey"); // empty: nothing counted
+
+    QTest::addColumn<bool>("doubleClick"); // else a click and Return
+
+    QTest::newRow("launcher item")
+        << "greet"
+        << "Cat greeting" << false << QStringList {"clip meow"} << "s1" << false;
+    QTest::newRow("installed application, double click")
+        << "catalog"
+        << "Catalog Viewer" << false << QStringList {"desktop org.ulvana.Catalog.desktop"}
+        << "org.ulvana.catalog.desktop" << true;
+    QTest::newRow("file, double click")
+        << "cats.t"
+        << "cats.txt" << false << QStringList {"open file://HOME/cats.txt"} << "HOME/cats.txt"
+        << true;
+    QTest::newRow("web row is not counted")
+        << "cat"
+        << "cat — Google Search" << false
+        << QStringList {"open https://www.google.com/search?q=cat"} << "" << false;
+    QTest::newRow("calculation is not counted")
+        << "2+2"
+        << "2+2 = 4" << false << QStringList {"clip 4"} << "" << false;
+    QTest::newRow("failed program start keeps the window")
+        << "cats app"
+        << "Cats app" << true << QStringList {"start catsapp|--start"} << "" << false;
+}
+
+void TstSpotlightWindow::launchesCountsAndHides()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, row);
+    QFETCH(bool, fails);
+    QFETCH(QStringList, effects);
+    QFETCH(QString, usageKey);
+    QFETCH(bool, doubleClick);
+    effects.replaceInStrings(QStringLiteral("HOME"), QDir::homePath());
+    usageKey.replace(QStringLiteral("HOME"), QDir::homePath());
+
+    FakeLaunchEffects launches;
+    launches.knownEntries << QStringLiteral("org.ulvana.Catalog.desktop");
+    launches.refusedPrograms << QStringLiteral("catsapp");
+    useFiles(true);
+    QVERIFY(showWindow());
+    endShowGuard();
+    field()->setText(text);
+    const QList<QListWidgetItem *> found = list()->findItems(row, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    // A single click only makes the row current.
+    QTest::mouseClick(
+        list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(found.first()).center());
+    QCOMPARE(list()->currentItem(), found.first());
+    QVERIFY(launches.log.isEmpty());
+    if (doubleClick) {
+        // A press, a release, then the double click and its release, as a mouse sends them.
+        const auto doubleClickOn = [this](QListWidgetItem *item) {
+            const QPoint at = list()->visualItemRect(item).center();
+            QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, at);
+        };
+        // The group's header above the row launches nothing.
+        const int row = list()->row(found.first());
+        QVERIFY(list()->item(row - 1)->data(D::RoleIsHeader).toBool());
+        doubleClickOn(list()->item(row - 1));
+        QVERIFY(launches.log.isEmpty());
+        doubleClickOn(found.first());
+    } else {
+        QTest::keyClick(field(), Qt::Key_Return);
+    }
+
+    if (fails)
+        QVERIFY(launches.log.size() == 2 && launches.log.last().startsWith("box "));
+    else
+        QCOMPARE(launches.log, effects);
+    if (fails)
+        QCOMPARE(launches.log.first(), effects.first());
+    QCOMPARE(
+        UsageStats::stats().keys(), usageKey.isEmpty() ? QStringList() : QStringList {usageKey});
+    QCOMPARE(field()->text().isEmpty(), !fails);
+    if (fails) {
+        QTest::qWait(100);
+        QVERIFY(m_window->isVisible());
+    } else {
+        QTRY_VERIFY(!m_window->isVisible());
+    }
+}
+
+void TstSpotlightWindow::countsALaunchWhoseRowWentAwayDuringAFailureBox()
+{
+    BoxRunningEffects launches;
+    launches.refusedPrograms << QStringLiteral("false");
+    m_window->rebuildResults(QStringLiteral("cat tools"), {});
+    QCOMPARE(list()->currentItem()->text(), QStringLiteral("Cat tools"));
+    // New file-index content arrives while the failure box is open.
+    launches.duringBox = [this] {
+        m_window->rebuildResults(QStringLiteral("dog"), {});
+        QCOMPARE(list()->currentItem()->text(), QStringLiteral("Dog page"));
+    };
+    m_window->launchItem(list()->currentItem());
+    QCOMPARE(launches.log.mid(0, 2), (QStringList {"start true", "start false"}));
+    QVERIFY(launches.log.value(2).startsWith(QStringLiteral("box Error: ")));
+    QCOMPARE(UsageStats::stats().keys(), QStringList {"b1"});
+    QVERIFY(field()->text().isEmpty());
+}
+
+void TstSpotlightWindow::fileIndexRebuildKeepsTheChosenRow_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<bool>("stillFound");
+    QTest::addColumn<QString>("current");
+    QTest::newRow("row still there") << "cats.txt" << true << "cats.txt";
+    QTest::newRow("launcher item still there") << "Cat tools" << true << "Cat tools";
+    QTest::newRow("row gone") << "cats.txt" << false << "Catalog site";
+}
+
+void TstSpotlightWindow::fileIndexRebuildKeepsTheChosenRow()
+{
+    QFETCH(QString, chosen);
+    QFETCH(bool, stillFound);
+    QFETCH(QString, current);
+
+    useFiles(true);
+    QVERIFY(showWindow());
+    field()->setText(QStringLiteral("cat"));
+    QListWidgetItem *row = list()->findItems(chosen, Qt::MatchExactly).value(0);
+    QVERIFY(row);
+    list()->setCurrentItem(row);
+    list()->scrollToItem(row, QAbstractItemView::PositionAtTop);
+    const int scroll = list()->verticalScrollBar()->value();
+    QVERIFY(scroll > 0);
+
+    // The scan found another file before it, or lost this one.
+    m_files.prepend({QDir::homePath() + "/cat-new.txt", "cat-new.txt", false});
+    if (!stillFound)
+        m_files.removeAt(1);
+    m_window->refreshResultsKeepingSelection();
+    QCOMPARE(list()->currentItem()->text(), current);
+    if (stillFound)
+        QCOMPARE(list()->verticalScrollBar()->value(), scroll);
+}
+
+void TstSpotlightWindow::defaultScopesComeFromTheSettings_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QStringList>("scopes");
+    QTest::addColumn<QStringList>("chips");
+    QTest::newRow("table order") << QVariant(QStringList {"Bulk", "File"})
+                                 << QStringList {"File", "Bulk"}
+                                 << QStringList {"File", "Bulk Action"};
+    QTest::newRow("unknown, empty and repeated keys drop out")
+        << QVariant(QStringList {"Nope", "", "Folder", "Folder"}) << QStringList {"Folder"}
+        << QStringList {"Folders"};
+    QTest::newRow("one key") << QVariant(QStringLiteral("Snippet")) << QStringList {"Snippet"}
+                             << QStringList {"Snippet"};
+    QTest::newRow("missing") << QVariant() << QStringList() << QStringList();
+}
+
+void TstSpotlightWindow::defaultScopesComeFromTheSettings()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QStringList, scopes);
+    QFETCH(QStringList, chips);
+
+    if (stored.isValid())
+        QSettings(Theme::settingsFilePath(), QSettings::IniFormat)
+            .setValue(QStringLiteral("Spotlight/DefaultScope"), stored);
+    QCOMPARE(SpotlightWindow::defaultScopeKeys(), scopes);
+    QVERIFY(showWindow());
+    QCOMPARE(m_window->scopeKeys(), scopes);
+    QCOMPARE(chipLabels(), chips);
+    // One row of 28 px chips adds its height and a gap of 18 px to the strip.
+    QCOMPARE(m_window->height(), chips.isEmpty() ? 144 : 144 + 28 + 18);
+}
+
+void TstSpotlightWindow::chipsAndBackspaceRemoveScopes()
+{
+    QVERIFY(showWindow());
+    const int top = m_window->y();
+    m_window->setScopeKeys({"Snippet"});
+    m_window->setScopeKeys({"Snippet", "Application"});
+    QCOMPARE(chipLabels(), (QStringList {"Application", "Snippet"}));
+    QCOMPARE(m_window->height(), 190);
+
+    field()->setText(QStringLiteral("cat"));
+    QCOMPARE(rowsOf(),
+        (QStringList {"# Snippet", "Cat greeting", "# Application", "Cats app", "# Installed Apps",
+            "Catalog Viewer"}));
+    // Backspace removes scopes only from an empty field, the last chosen first.
+    QTest::keyClick(field(), Qt::Key_Backspace);
+    QCOMPARE(field()->text(), QStringLiteral("ca"));
+    field()->clear();
+    QTest::keyClick(field(), Qt::Key_Backspace);
+    QCOMPARE(m_window->scopeKeys(), QStringList {"Snippet"});
+    QCOMPARE(chipLabels(), QStringList {"Snippet"});
+
+    // A chip click removes its scope; the strip shrinks back.
+    field()->setText(QStringLiteral("cat"));
+    auto *row = m_window->findChild<QWidget *>(QStringLiteral("spotlightChipRow"));
+    auto *chip = qobject_cast<QPushButton *>(row->layout()->itemAt(0)->widget());
+    QVERIFY(chip);
+    QCOMPARE(chip->toolTip(), QStringLiteral("Remove this filter"));
+    chip->click();
+    QVERIFY(m_window->scopeKeys().isEmpty());
+    QVERIFY(chipLabels().isEmpty());
+    QCOMPARE(rowsOf().first(), QStringLiteral("# Web Bookmark"));
+    QCOMPARE(m_window->height(), 472);
+    QCOMPARE(m_window->y(), top);
+    field()->clear();
+    QTest::keyClick(field(), Qt::Key_Backspace);
+    QVERIFY(field()->text().isEmpty());
+    QCOMPARE(m_window->height(), 144);
+}
+
+void TstSpotlightWindow::folderChipsNameTheFolderAndRemoveIt()
+{
+    const QString longName = QString(80, QLatin1Char('w'));
+    FolderFilter::setFolders({"/home/u/Music", "/", "/home/u/" + longName});
+    m_window->setScopeKeys({"File"});
+    QCOMPARE(chipLabels(), (QStringList {"File", "Music", "/", longName}));
+    auto *row = m_window->findChild<QWidget *>(QStringLiteral("spotlightChipRow"));
+    auto *music = qobject_cast<QPushButton *>(row->layout()->itemAt(1)->widget());
+    QCOMPARE(music->toolTip(), QStringLiteral("/home/u/Music\nRemove this filter"));
+    QCOMPARE(music->text(), QStringLiteral("Music"));
+    auto *wide = qobject_cast<QPushButton *>(row->layout()->itemAt(3)->widget());
+    QVERIFY(wide->text().endsWith(QChar(0x2026)));
+    QVERIFY(wide->fontMetrics().horizontalAdvance(wide->text()) <= 420);
+
+    music->click();
+    QCOMPARE(FolderFilter::folders(), (QStringList {"/", "/home/u/" + longName}));
+    QCOMPARE(chipLabels(), (QStringList {"File", "/", longName}));
+    m_window->removeFolder(QStringLiteral("/not/listed"));
+    QCOMPARE(FolderFilter::folders().size(), 2);
+}
+
+void TstSpotlightWindow::runMenu(const std::function<void(QMenu *)> &drive)
+{
+    bool driven = false;
+    QTimer::singleShot(0, m_window, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        drive(menu);
+        driven = true;
+        // Whatever the driver left open ends here.
+        if (menu->isVisible())
+            menu->close();
+    });
+    QTest::keyClick(field(), Qt::Key_F4);
+    QVERIFY(driven);
+}
+
+void TstSpotlightWindow::filterMenuAppliesTogglesOnlyWhenConfirmed_data()
+{
+    QTest::addColumn<QList<int>>(
+        "toggles"); // menu rows: Application, URL, File, Folder, Snippet, Bulk
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QStringList>("scopes");
+    QTest::newRow("confirmed") << QList<int> {0} << "confirm"
+                               << QStringList {"Snippet", "Application"};
+    QTest::newRow("escape drops the toggles")
+        << QList<int> {0, 5} << "escape" << QStringList {"Snippet"};
+    QTest::newRow("toggled twice") << QList<int> {0, 0} << "confirm" << QStringList {"Snippet"};
+    QTest::newRow("removed and added") << QList<int> {4, 5} << "confirm" << QStringList {"Bulk"};
+    QTest::newRow("folder row drops the toggles")
+        << QList<int> {0} << "folders" << QStringList {"Snippet"};
+}
+
+void TstSpotlightWindow::filterMenuAppliesTogglesOnlyWhenConfirmed()
+{
+    QFETCH(QList<int>, toggles);
+    QFETCH(QString, end);
+    QFETCH(QStringList, scopes);
+
+    QVERIFY(showWindow());
+    m_window->setScopeKeys({"Snippet"});
+    runMenu([&](QMenu *menu) {
+        const QList<QAction *> actions = menu->actions();
+        QCOMPARE(actions.size(), 8); // six scopes, a separator, the folder row
+        for (int row : toggles) {
+            QTest::mouseClick(
+                menu, Qt::LeftButton, {}, menu->actionGeometry(actions.at(row)).center());
+            QVERIFY(menu->isVisible());
+        }
+        auto *dot = m_window->findChild<ConfirmDot *>(QStringLiteral("spotlightConfirmDot"));
+        QVERIFY(dot && dot->isVisible());
+        if (end == "confirm")
+            QTest::mouseClick(
+                menu, Qt::LeftButton, {}, menu->mapFromGlobal(dot->geometry().center()));
+        else if (end == "escape")
+            QTest::keyClick(menu, Qt::Key_Escape);
+        else
+            QTest::mouseClick(
+                menu, Qt::LeftButton, {}, menu->actionGeometry(actions.at(7)).center());
+        QTRY_VERIFY(!menu->isVisible());
+    });
+    QCOMPARE(m_window->scopeKeys(), scopes);
+    QVERIFY(!m_window->findChild<ConfirmDot *>());
+    QCOMPARE(QApplication::focusWidget(), field());
+}
+
+void TstSpotlightWindow::confirmDotSitsBesideTheToggledRow_data()
+{
+    QTest::addColumn<bool>("nearRightEdge");
+    QTest::newRow("room on the right") << false;
+    QTest::newRow("near the right edge") << true;
+}
+
+void TstSpotlightWindow::confirmDotSitsBesideTheToggledRow()
+{
+    QFETCH(bool, nearRightEdge);
+
+    QVERIFY(showWindow());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    if (nearRightEdge)
+        m_window->move(area.right() - 120, m_window->y());
+    runMenu([&](QMenu *menu) {
+        QAction *row = menu->actions().at(2);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(row).center());
+        auto *dot = m_window->findChild<ConfirmDot *>(QStringLiteral("spotlightConfirmDot"));
+        QVERIFY(dot && dot->isVisible());
+        QCOMPARE(dot->size(), QSize(40, 40));
+        const QRect rowRect = menu->actionGeometry(row);
+        QCOMPARE(dot->y(), menu->mapToGlobal(rowRect.topLeft()).y() + rowRect.height() / 2 - 20);
+        const int menuLeft = menu->mapToGlobal(QPoint(0, 0)).x();
+        if (nearRightEdge)
+            QCOMPARE(dot->x(), menuLeft - 48);
+        else
+            QCOMPARE(dot->x(), menuLeft + menu->width() + 8);
+        // Filled in the accent with a check mark in its ink.
+        const QImage image = dot->grab().toImage();
+        QVERIFY(near(at(image, 20, 5), QColor(Theme::colors().primary)));
+        QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    QVERIFY(m_window->scopeKeys().isEmpty());
+}
+
+void TstSpotlightWindow::settingsChoiceBecomesTheDefaultAndActiveScopes()
+{
+    QSignalSpy restyled(m_window, &SpotlightWindow::appearanceChanged);
+    // Options are the scopes after "All": 3 is Folder, 4 Snippet; 9 is none.
+    m_window->applySettingsChoice({4, 3, 9}, false);
+    QCOMPARE(m_window->scopeKeys(), (QStringList {"Snippet", "Folder"}));
+    QCOMPARE(SpotlightWindow::defaultScopeKeys(), (QStringList {"Folder", "Snippet"}));
+    QCOMPARE(restyled.count(), 0);
+    QVERIFY(showWindow());
+    QCOMPARE(m_window->scopeKeys(), (QStringList {"Folder", "Snippet"}));
+    QCOMPARE(chipLabels(), (QStringList {"Folders", "Snippet"}));
+
+    m_window->applySettingsChoice({}, true);
+    QVERIFY(m_window->scopeKeys().isEmpty());
+    QVERIFY(SpotlightWindow::defaultScopeKeys().isEmpty());
+    QCOMPARE(restyled.count(), 1);
 }
 
 QTEST_MAIN(TstSpotlightWindow)
