@@ -1,0 +1,389 @@
+#include "quicksearch/filestore.h"
+
+#include "platform/pathpolicy.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <immintrin.h>
+
+namespace {
+
+bool isAscii(QByteArrayView text)
+{
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// First match of `needle` in `hay` at or after `from`, or `size`.
+qsizetype nextMatchPlain(const char *hay, qsizetype size, qsizetype from, const char *needle,
+    qsizetype length)
+{
+    const qsizetype last = size - length;
+    while (from <= last) {
+        const void *hit = std::memchr(hay + from, needle[0], std::size_t(last - from + 1));
+        if (!hit)
+            return size;
+        const qsizetype at = static_cast<const char *>(hit) - hay;
+        if (std::memcmp(hay + at + 1, needle + 1, std::size_t(length - 1)) == 0)
+            return at;
+        from = at + 1;
+    }
+    return size;
+}
+
+// Tests the first and the last byte of the needle at 32 places at once and
+// compares the rest only where both agree.
+__attribute__((target("avx2"))) qsizetype nextMatchAvx2(const char *hay, qsizetype size,
+    qsizetype from, const char *needle, qsizetype length)
+{
+    const __m256i first = _mm256_set1_epi8(needle[0]);
+    const __m256i last = _mm256_set1_epi8(needle[length - 1]);
+    qsizetype at = from;
+    for (; at + length - 1 + 32 <= size; at += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(hay + at));
+        const __m256i b
+            = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(hay + at + length - 1));
+        auto mask = uint32_t(_mm256_movemask_epi8(
+            _mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, last))));
+        while (mask) {
+            const int bit = __builtin_ctz(mask);
+            if (length <= 2 || std::memcmp(hay + at + bit + 1, needle + 1, std::size_t(length - 2)) == 0)
+                return at + bit;
+            mask &= mask - 1;
+        }
+    }
+    return nextMatchPlain(hay, size, at, needle, length);
+}
+
+using Matcher = qsizetype (*)(const char *, qsizetype, qsizetype, const char *, qsizetype);
+
+Matcher matcher()
+{
+    static const Matcher chosen = __builtin_cpu_supports("avx2") ? nextMatchAvx2 : nextMatchPlain;
+    return chosen;
+}
+
+bool containsBytes(QByteArrayView hay, QByteArrayView needle)
+{
+    if (needle.size() > hay.size())
+        return false;
+    return nextMatchPlain(hay.data(), hay.size(), 0, needle.data(), needle.size()) < hay.size();
+}
+
+template<typename T>
+std::size_t capacityBytes(const std::vector<T> &v)
+{
+    return v.capacity() * sizeof(T);
+}
+
+} // namespace
+
+FileStore::FileStore(const QString &root)
+    : m_root(root)
+    , m_rootBytes(root.toUtf8())
+{
+    m_lowerAt.push_back(0);
+    m_nameAt.push_back(0);
+}
+
+quint32 FileStore::push(quint32 parent, QByteArrayView name, QByteArrayView lower, quint8 flags)
+{
+    const auto index = quint32(m_flags.size());
+    m_names.insert(m_names.end(), name.begin(), name.end());
+    m_nameAt.push_back(quint32(m_names.size()));
+    m_lower.insert(m_lower.end(), lower.begin(), lower.end());
+    m_lower.push_back(0);
+    m_lowerAt.push_back(quint32(m_lower.size()));
+    m_parent.push_back(parent);
+    m_flags.push_back(flags);
+    ++m_live;
+    return index;
+}
+
+quint32 FileStore::append(quint32 parent, QByteArrayView name, bool isDir)
+{
+    const quint8 flags = isDir ? Dir : 0;
+    if (isAscii(name)) {
+        char lower[256];
+        if (name.size() <= qsizetype(sizeof lower)) {
+            for (qsizetype i = 0; i < name.size(); ++i) {
+                const char c = name[i];
+                lower[i] = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+            }
+            return push(parent, name, QByteArrayView(lower, name.size()), flags);
+        }
+    }
+    const QByteArray lower = QString::fromUtf8(name).toLower().toUtf8();
+    return push(parent, name, lower, flags);
+}
+
+void FileStore::setChildren(quint32 folder, quint32 begin, quint32 end)
+{
+    Folder &f = m_folders[folder];
+    f.begin = begin;
+    f.end = end;
+    f.subtreeEnd = end;
+}
+
+void FileStore::setSubtreeEnd(quint32 folder, quint32 end)
+{
+    m_folders[folder].subtreeEnd = end;
+}
+
+void FileStore::finishScan()
+{
+    m_scanned = size();
+    m_lower.shrink_to_fit();
+    m_lowerAt.shrink_to_fit();
+    m_names.shrink_to_fit();
+    m_nameAt.shrink_to_fit();
+    m_parent.shrink_to_fit();
+    m_flags.shrink_to_fit();
+    m_folders.squeeze();
+}
+
+quint32 FileStore::appendAdded(const QByteArray &rel, bool isDir)
+{
+    const qsizetype slash = rel.lastIndexOf('/');
+    const QByteArrayView own = QByteArrayView(rel).sliced(slash + 1);
+    const QByteArray lower = QString::fromUtf8(own).toLower().toUtf8();
+    const quint32 index = push(NoParent, rel, lower, quint8((isDir ? Dir : 0) | Added));
+    m_added.insert(rel, index);
+    return index;
+}
+
+void FileStore::remove(quint32 index)
+{
+    if (!isLive(index))
+        return;
+    m_flags[index] |= Removed;
+    --m_live;
+    if (m_flags[index] & Added)
+        m_added.remove(rawName(index).toByteArray());
+}
+
+QString FileStore::lowerNameText(quint32 index) const
+{
+    return QString::fromUtf8(lowerName(index));
+}
+
+QString FileStore::nameText(quint32 index) const
+{
+    QByteArrayView name = rawName(index);
+    if (m_flags[index] & Added)
+        name = name.sliced(name.toByteArray().lastIndexOf('/') + 1);
+    return QString::fromUtf8(name);
+}
+
+QByteArray FileStore::relOf(quint32 index) const
+{
+    if (m_flags[index] & Added)
+        return rawName(index).toByteArray();
+    quint32 chain[256];
+    int depth = 0;
+    qsizetype bytes = 0;
+    std::vector<quint32> deep;
+    for (quint32 at = index; at != NoParent; at = m_parent[at]) {
+        if (depth < 256)
+            chain[depth] = at;
+        else
+            deep.push_back(at);
+        ++depth;
+        bytes += rawName(at).size() + 1;
+    }
+    QByteArray rel;
+    rel.reserve(bytes);
+    for (int i = depth - 1; i >= 0; --i) {
+        const quint32 at = i < 256 ? chain[i] : deep[std::size_t(i - 256)];
+        if (!rel.isEmpty())
+            rel.append('/');
+        rel.append(rawName(at));
+    }
+    return rel;
+}
+
+QString FileStore::pathOf(quint32 index) const
+{
+    return m_root + PathPolicy::Separator + QString::fromUtf8(relOf(index));
+}
+
+int FileStore::lowerNameLength(quint32 index) const
+{
+    int units = 0;
+    for (const char c : lowerName(index)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80)
+            ++units;
+        if (byte >= 0xF0)
+            ++units; // a surrogate pair
+    }
+    return units;
+}
+
+qint64 FileStore::childNamed(quint32 folder, QByteArrayView name) const
+{
+    const auto found = m_folders.constFind(folder);
+    if (found == m_folders.cend())
+        return -1;
+    quint32 low = found->begin, high = found->end;
+    while (low < high) {
+        const quint32 mid = low + (high - low) / 2;
+        const QByteArrayView here = rawName(mid);
+        const int common = int(std::min(here.size(), name.size()));
+        int order = std::memcmp(here.data(), name.data(), std::size_t(common));
+        if (order == 0)
+            order = here.size() < name.size() ? -1 : (here.size() > name.size() ? 1 : 0);
+        if (order == 0)
+            return mid;
+        if (order < 0)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return -1;
+}
+
+qint64 FileStore::find(const QByteArray &rel) const
+{
+    if (rel.isEmpty())
+        return -1;
+    quint32 folder = NoParent;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype slash = rel.indexOf('/', from);
+        const QByteArrayView part = QByteArrayView(rel).sliced(from,
+            (slash < 0 ? rel.size() : slash) - from);
+        const qint64 child = childNamed(folder, part);
+        if (slash < 0) {
+            if (child >= 0 && isLive(quint32(child)))
+                return child;
+            break;
+        }
+        if (child < 0 || !isDir(quint32(child)))
+            break;
+        folder = quint32(child);
+        from = slash + 1;
+    }
+    const auto added = m_added.constFind(rel);
+    return added == m_added.cend() ? -1 : qint64(added.value());
+}
+
+void FileStore::findContaining(QByteArrayView needle, const std::vector<quint32> *within,
+    std::vector<quint32> &hits) const
+{
+    hits.clear();
+    if (needle.isEmpty() || needle.contains('\0'))
+        return;
+    // Filtering many earlier hits one by one costs more than one sweep of the
+    // buffer, which finds the same entries in the same order.
+    if (within && within->size() * 48 < m_lower.size()) {
+        for (const quint32 index : *within) {
+            if (isLive(index) && containsBytes(lowerName(index), needle))
+                hits.push_back(index);
+        }
+        return;
+    }
+    const Matcher next = matcher();
+    const char *hay = m_lower.data();
+    const auto size = qsizetype(m_lower.size());
+    const quint32 count = this->size();
+    quint32 entry = 0;
+    qsizetype from = 0;
+    while (from < size) {
+        const qsizetype at = next(hay, size, from, needle.data(), needle.size());
+        if (at >= size)
+            break;
+        // Entries are in buffer order: step, or jump when the gap is large.
+        int steps = 0;
+        while (m_lowerAt[entry + 1] <= quint32(at) && ++steps < 8)
+            ++entry;
+        if (m_lowerAt[entry + 1] <= quint32(at)) {
+            entry = quint32(std::upper_bound(m_lowerAt.begin() + entry, m_lowerAt.begin() + count,
+                                quint32(at))
+                - m_lowerAt.begin() - 1);
+        }
+        if (isLive(entry))
+            hits.push_back(entry);
+        from = m_lowerAt[entry + 1];
+        ++entry;
+        if (entry >= count)
+            break;
+    }
+}
+
+FileStore::Region FileStore::regionUnder(const QString &folder) const
+{
+    Region region;
+    if (folder.isEmpty())
+        return region;
+    const QString prefix = folder.endsWith(PathPolicy::Separator) ? folder : folder + PathPolicy::Separator;
+    const QString home = m_root + PathPolicy::Separator;
+    if (home.startsWith(prefix, PathPolicy::Sensitivity)) {
+        region.kind = Region::Everything;
+        return region;
+    }
+    if (!prefix.startsWith(home, PathPolicy::Sensitivity))
+        return region;
+    region.kind = Region::Subtree;
+    region.relPrefix = prefix.mid(home.size()).toUtf8();
+    const qint64 found = find(region.relPrefix.chopped(1));
+    if (found >= 0 && quint32(found) < m_scanned) {
+        const auto f = m_folders.constFind(quint32(found));
+        if (f != m_folders.cend()) {
+            region.begin = f->begin;
+            region.end = f->subtreeEnd;
+        }
+    }
+    return region;
+}
+
+bool FileStore::Region::contains(const FileStore &store, quint32 index) const
+{
+    switch (kind) {
+    case Nothing:
+        return false;
+    case Everything:
+        return true;
+    case Subtree:
+        break;
+    }
+    if (index < store.m_scanned)
+        return index >= begin && index < end;
+    return store.rawName(index).startsWith(relPrefix);
+}
+
+QList<int> FileStore::countUnder(const QStringList &folders) const
+{
+    std::vector<Region> regions;
+    regions.reserve(std::size_t(folders.size()));
+    for (const QString &folder : folders)
+        regions.push_back(regionUnder(folder));
+    QList<int> counts(folders.size(), 0);
+    for (std::size_t r = 0; r < regions.size(); ++r) {
+        const Region &region = regions[r];
+        if (region.kind == Region::Everything) {
+            counts[qsizetype(r)] = m_live;
+            continue;
+        }
+        if (region.kind == Region::Nothing)
+            continue;
+        int count = 0;
+        for (quint32 i = region.begin; i < region.end; ++i)
+            count += isLive(i) ? 1 : 0;
+        for (quint32 i = m_scanned; i < size(); ++i)
+            count += (isLive(i) && region.contains(*this, i)) ? 1 : 0;
+        counts[qsizetype(r)] = count;
+    }
+    return counts;
+}
+
+std::size_t FileStore::heapBytes() const
+{
+    return capacityBytes(m_lower) + capacityBytes(m_lowerAt) + capacityBytes(m_names)
+        + capacityBytes(m_nameAt) + capacityBytes(m_parent) + capacityBytes(m_flags)
+        + std::size_t(m_folders.capacity()) * (sizeof(quint32) + sizeof(Folder) + 8);
+}
