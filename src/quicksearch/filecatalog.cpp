@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -194,8 +195,11 @@ void FileCatalog::startScan()
 
 void FileCatalog::handOver(std::shared_ptr<FileStore> store)
 {
-    // The old store is a handful of large blocks, so freeing it here is quick.
-    m_store = std::move(store);
+    m_lastHits = {};
+    m_spareHits = {};
+    // Freeing a million entries takes milliseconds: done on a pool thread.
+    QThreadPool::globalInstance()->start(
+        [old = std::exchange(m_store, std::move(store))]() mutable { old.reset(); });
     forgetNarrowing();
     m_ready = true;
     m_scanning = false;
@@ -361,7 +365,7 @@ void FileCatalog::forgetNarrowing()
 {
     m_lastQuery.clear();
     m_lastHits.clear();
-    m_lastHits.shrink_to_fit();
+    m_hitsComplete = true;
 }
 
 void FileCatalog::notifyReady()
@@ -372,27 +376,36 @@ void FileCatalog::notifyReady()
 
 void FileCatalog::narrow(const QString &q)
 {
+    if (q == m_lastQuery)
+        return; // a second kind asked for the same text
     const FileStore &store = *m_store;
-    const bool narrowing = !m_lastQuery.isEmpty() && q.startsWith(m_lastQuery);
-    std::vector<quint32> hits;
+    const bool narrowing = m_hitsComplete && !m_lastQuery.isEmpty() && q.startsWith(m_lastQuery);
+    // Two buffers take turns, so typing allocates nothing once they have grown.
+    std::vector<quint32> &hits = m_spareHits;
+    bool complete = true;
     if (hasLoneSurrogate(q)) {
         // No UTF-8 form: compare as text, entry by entry.
+        hits.clear();
         auto test = [&](quint32 i) {
             if (store.isLive(i) && store.lowerNameText(i).contains(q))
                 hits.push_back(i);
         };
         if (narrowing) {
-            for (const quint32 i : m_lastHits)
-                test(i);
+            for (const quint32 hit : m_lastHits)
+                test(hit & ~FileStore::PrefixHit);
         } else {
             for (quint32 i = 0; i < store.size(); ++i)
                 test(i);
         }
     } else {
-        store.findContaining(q.toUtf8(), narrowing ? &m_lastHits : nullptr, hits);
+        // Without a folder list every hit is accepted, so the pools fill in
+        // walk order and later inside hits can never be ranked.
+        const int enough = FolderFilter::folders().isEmpty() ? FileIndex::PoolPerTier : 0;
+        complete = store.findContaining(q.toUtf8(), narrowing ? &m_lastHits : nullptr, hits, enough);
     }
     m_lastQuery = q;
-    m_lastHits = std::move(hits);
+    m_hitsComplete = complete;
+    std::swap(m_lastHits, m_spareHits);
 }
 
 QList<FileIndex::Entry> FileCatalog::search(const QString &query, int limit, FileIndex::Kind kind)
@@ -430,16 +443,16 @@ QList<FileIndex::Entry> FileCatalog::search(const QString &query, int limit, Fil
     const bool textOnly = hasLoneSurrogate(q);
     const bool wantFolders = kind == FileIndex::Folders;
     const int pool = FileIndex::PoolPerTier;
-    for (const quint32 index : m_lastHits) {
+    for (const quint32 hit : m_lastHits) {
+        const quint32 index = hit & ~FileStore::PrefixHit;
         if (store.isDir(index) != wantFolders)
             continue;
         int tier = 2;
         if (textOnly) {
             const QString name = store.lowerNameText(index);
             tier = name == q ? 0 : (name.startsWith(q) ? 1 : 2);
-        } else {
-            const QByteArrayView name = store.lowerName(index);
-            tier = name.size() == needle.size() ? 0 : (name.startsWith(needle) ? 1 : 2);
+        } else if (hit & FileStore::PrefixHit) {
+            tier = store.lowerName(index).size() == needle.size() ? 0 : 1;
         }
         if (inTier[tier] >= pool)
             continue;

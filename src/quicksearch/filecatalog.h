@@ -47,6 +47,7 @@ public:
     void setOnReady(std::function<void()> callback) { m_onReady = std::move(callback); }
 
     QList<FileIndex::Entry> search(const QString &query, int limit, FileIndex::Kind kind);
+    void forgetNarrowing();
     const FileStore &store() const { return *m_store; }
 
     void queueChanges(QList<Change> changes);
@@ -69,7 +70,6 @@ private:
     void scanFinished(qint64 startedAt);
     void startScanSoon();
     void narrow(const QString &q);
-    void forgetNarrowing();
     void notifyReady();
 
     QString m_root;
@@ -93,4 +93,6 @@ private:
     bool m_hasScanned = false;
     QString m_lastQuery;
     std::vector<quint32> m_lastHits;
+    std::vector<quint32> m_spareHits;
+    bool m_hitsComplete = true; // the hits may narrow the next query
 };

@@ -18,60 +18,106 @@ bool isAscii(QByteArrayView text)
     return true;
 }
 
-// First match of `needle` in `hay` at or after `from`, or `size`.
-qsizetype nextMatchPlain(const char *hay, qsizetype size, qsizetype from, const char *needle,
-    qsizetype length)
+// One sweep over the buffer of lower-cased names: reports each entry whose
+// name holds the needle once, with whether the name starts with it. Entries
+// are counted by their separators, so no offset table is read on the way.
+struct Sweep
 {
-    const qsizetype last = size - length;
-    while (from <= last) {
-        const void *hit = std::memchr(hay + from, needle[0], std::size_t(last - from + 1));
-        if (!hit)
-            return size;
-        const qsizetype at = static_cast<const char *>(hit) - hay;
-        if (std::memcmp(hay + at + 1, needle + 1, std::size_t(length - 1)) == 0)
-            return at;
-        from = at + 1;
-    }
-    return size;
-}
+    const char *hay;
+    qsizetype size;
+    const char *needle;
+    qsizetype length;
+    quint32 entry = 0; // entries ended before the current position
+    bool entryHit = false; // the current entry was reported already
+    bool atStart = true; // the current position starts an entry
+    bool prefixOnly = false; // from here on, only names that start with the needle
+};
 
-// Tests the first and the last byte of the needle at 32 places at once and
-// compares the rest only where both agree.
-__attribute__((target("avx2"))) qsizetype nextMatchAvx2(const char *hay, qsizetype size,
-    qsizetype from, const char *needle, qsizetype length)
+template<typename Report>
+void sweepPlain(Sweep &s, qsizetype from, Report &&report)
 {
-    const __m256i first = _mm256_set1_epi8(needle[0]);
-    const __m256i last = _mm256_set1_epi8(needle[length - 1]);
-    qsizetype at = from;
-    for (; at + length - 1 + 32 <= size; at += 32) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(hay + at));
-        const __m256i b
-            = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(hay + at + length - 1));
-        auto mask = uint32_t(_mm256_movemask_epi8(
-            _mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, last))));
-        while (mask) {
-            const int bit = __builtin_ctz(mask);
-            if (length <= 2 || std::memcmp(hay + at + bit + 1, needle + 1, std::size_t(length - 2)) == 0)
-                return at + bit;
-            mask &= mask - 1;
+    for (qsizetype i = from; i <= s.size - s.length; ++i) {
+        const char c = s.hay[i];
+        if (c == 0) {
+            ++s.entry;
+            s.entryHit = false;
+            s.atStart = true;
+            continue;
         }
+        if (!s.entryHit && (s.atStart || !s.prefixOnly) && c == s.needle[0]
+            && std::memcmp(s.hay + i + 1, s.needle + 1, std::size_t(s.length - 1)) == 0) {
+            report(s.entry, s.atStart);
+            s.entryHit = true;
+        }
+        s.atStart = false;
     }
-    return nextMatchPlain(hay, size, at, needle, length);
 }
 
-using Matcher = qsizetype (*)(const char *, qsizetype, qsizetype, const char *, qsizetype);
-
-Matcher matcher()
+// Tests the first and the last byte of the needle at 32 places at once,
+// compares the rest only where both agree, and keeps the first match of each
+// entry with one subtraction: a borrow from each entry's start stops at its
+// first match or at its separator.
+template<typename Report>
+__attribute__((target("avx2,popcnt,bmi"))) void sweepAvx2(Sweep &s, Report &&report)
 {
-    static const Matcher chosen = __builtin_cpu_supports("avx2") ? nextMatchAvx2 : nextMatchPlain;
-    return chosen;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i first = _mm256_set1_epi8(s.needle[0]);
+    const __m256i last = _mm256_set1_epi8(s.needle[s.length - 1]);
+    qsizetype at = 0;
+    for (; at + s.length - 1 + 32 <= s.size; at += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s.hay + at));
+        const __m256i b
+            = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s.hay + at + s.length - 1));
+        const auto zeros = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, zero)));
+        auto matches = uint32_t(_mm256_movemask_epi8(
+            _mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, last))));
+        if (s.prefixOnly)
+            matches &= uint32_t(zeros << 1) | (s.atStart ? 1u : 0u);
+        if (matches && s.length > 2) {
+            uint32_t verified = 0;
+            for (uint32_t left = matches; left; left &= left - 1) {
+                const int bit = __builtin_ctz(left);
+                if (std::memcmp(s.hay + at + bit + 1, s.needle + 1, std::size_t(s.length - 2)) == 0)
+                    verified |= 1u << bit;
+            }
+            matches = verified;
+        }
+        const uint64_t starts = (uint64_t(zeros) << 1) | (s.entryHit ? 0u : 1u);
+        const uint64_t stops = uint64_t(matches | zeros);
+        const auto firsts = uint32_t(matches & ~(stops - (starts & 0xFFFFFFFFu)));
+        const uint32_t openTail = zeros ? (zeros & 0x80000000u ? 0u : ~0u << (32 - __builtin_clz(zeros))) : ~0u;
+        for (uint32_t left = firsts; left; left &= left - 1) {
+            const int bit = __builtin_ctz(left);
+            const uint32_t below = (1u << bit) - 1;
+            report(s.entry + quint32(__builtin_popcount(zeros & below)),
+                bit == 0 ? s.atStart : ((zeros >> (bit - 1)) & 1u));
+        }
+        s.entryHit = (firsts & openTail) || (!zeros && s.entryHit);
+        s.entry += quint32(__builtin_popcount(zeros));
+        s.atStart = zeros >> 31;
+    }
+    sweepPlain(s, at, report);
+}
+
+bool hasAvx2()
+{
+    static const bool supported = __builtin_cpu_supports("avx2");
+    return supported;
 }
 
 bool containsBytes(QByteArrayView hay, QByteArrayView needle)
 {
-    if (needle.size() > hay.size())
-        return false;
-    return nextMatchPlain(hay.data(), hay.size(), 0, needle.data(), needle.size()) < hay.size();
+    const qsizetype last = hay.size() - needle.size();
+    for (qsizetype from = 0; from <= last;) {
+        const void *hit = std::memchr(hay.data() + from, needle[0], std::size_t(last - from + 1));
+        if (!hit)
+            return false;
+        const qsizetype at = static_cast<const char *>(hit) - hay.data();
+        if (std::memcmp(hay.data() + at + 1, needle.data() + 1, std::size_t(needle.size() - 1)) == 0)
+            return true;
+        from = at + 1;
+    }
+    return false;
 }
 
 template<typename T>
@@ -272,47 +318,38 @@ qint64 FileStore::find(const QByteArray &rel) const
     return added == m_added.cend() ? -1 : qint64(added.value());
 }
 
-void FileStore::findContaining(QByteArrayView needle, const std::vector<quint32> *within,
-    std::vector<quint32> &hits) const
+bool FileStore::findContaining(QByteArrayView needle, const std::vector<quint32> *within,
+    std::vector<quint32> &hits, int enoughInside) const
 {
     hits.clear();
     if (needle.isEmpty() || needle.contains('\0'))
-        return;
+        return true;
     // Filtering many earlier hits one by one costs more than one sweep of the
     // buffer, which finds the same entries in the same order.
-    if (within && within->size() * 48 < m_lower.size()) {
-        for (const quint32 index : *within) {
-            if (isLive(index) && containsBytes(lowerName(index), needle))
-                hits.push_back(index);
+    if (within && (within->size() <= 1024 || within->size() * 160 < m_lower.size())) {
+        for (const quint32 hit : *within) {
+            const quint32 index = hit & ~PrefixHit;
+            const QByteArrayView name = lowerName(index);
+            if (isLive(index) && containsBytes(name, needle))
+                hits.push_back(index | (name.startsWith(needle) ? PrefixHit : 0));
         }
-        return;
+        return true;
     }
-    const Matcher next = matcher();
-    const char *hay = m_lower.data();
-    const auto size = qsizetype(m_lower.size());
-    const quint32 count = this->size();
-    quint32 entry = 0;
-    qsizetype from = 0;
-    while (from < size) {
-        const qsizetype at = next(hay, size, from, needle.data(), needle.size());
-        if (at >= size)
-            break;
-        // Entries are in buffer order: step, or jump when the gap is large.
-        int steps = 0;
-        while (m_lowerAt[entry + 1] <= quint32(at) && ++steps < 8)
-            ++entry;
-        if (m_lowerAt[entry + 1] <= quint32(at)) {
-            entry = quint32(std::upper_bound(m_lowerAt.begin() + entry, m_lowerAt.begin() + count,
-                                quint32(at))
-                - m_lowerAt.begin() - 1);
-        }
-        if (isLive(entry))
-            hits.push_back(entry);
-        from = m_lowerAt[entry + 1];
-        ++entry;
-        if (entry >= count)
-            break;
-    }
+    Sweep sweep {m_lower.data(), qsizetype(m_lower.size()), needle.data(), needle.size()};
+    int inside[2] = {0, 0};
+    auto report = [&](quint32 index, bool atStart) {
+        if (!isLive(index))
+            return;
+        hits.push_back(index | (atStart ? PrefixHit : 0));
+        if (!atStart && enoughInside > 0 && ++inside[isDir(index) ? 1 : 0] >= enoughInside
+            && inside[0] >= enoughInside && inside[1] >= enoughInside)
+            sweep.prefixOnly = true;
+    };
+    if (hasAvx2())
+        sweepAvx2(sweep, report);
+    else
+        sweepPlain(sweep, 0, report);
+    return !sweep.prefixOnly;
 }
 
 FileStore::Region FileStore::regionUnder(const QString &folder) const

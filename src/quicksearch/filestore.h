@@ -17,6 +17,7 @@ class FileStore
 {
 public:
     static constexpr quint32 NoParent = 0xFFFFFFFFu;
+    static constexpr quint32 PrefixHit = 0x80000000u;
 
     explicit FileStore(const QString &root = {});
 
@@ -58,9 +59,13 @@ public:
     qint64 find(const QByteArray &rel) const;
 
     // Live entries whose lower-cased name holds `needle`, in list order; only
-    // among `within` when given.
-    void findContaining(QByteArrayView needle, const std::vector<quint32> *within,
-        std::vector<quint32> &hits) const;
+    // among `within` when given. A hit whose name starts with the needle
+    // carries PrefixHit. With `enoughInside`, once that many hits of each
+    // kind lie inside their names, the rest of the sweep keeps only names that
+    // start with the needle (a search never ranks more inside hits than its
+    // pool holds); the result then is not all hits, and false is returned.
+    bool findContaining(QByteArrayView needle, const std::vector<quint32> *within,
+        std::vector<quint32> &hits, int enoughInside = 0) const;
 
     // Which entries lie below a folder, by the path policy's rule, answered
     // from the tree instead of from path texts.
