@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <random>
+
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -52,6 +54,69 @@ std::shared_ptr<FakeTree> searchTree()
     tree->folders["work"] = {{"a.txt", false}, {"notes.md", false}, {"repo", true}};
     tree->folders["work/repo"] = {{"main.cpp", false}};
     return tree;
+}
+
+// A tree large enough that every pool fills, with names of mixed case and
+// script, some of them one letter long.
+std::shared_ptr<FakeTree> randomTree()
+{
+    static const char *const parts[] = {"a", "b", "re", "po", "rt", "E", "é", "日本", "x", "ab", "Re",
+        "o", ".", "-", "ß", "İ"};
+    std::mt19937 random(7);
+    auto tree = std::make_shared<FakeTree>();
+    QList<QByteArray> folders {""};
+    for (int i = 0; i < 6000; ++i) {
+        QByteArray name;
+        const int count = 1 + int(random() % 4);
+        for (int p = 0; p < count; ++p)
+            name += parts[random() % std::size(parts)];
+        const QByteArray parent = folders.at(int(random() % unsigned(folders.size())));
+        const bool isDir = random() % 4 == 0;
+        auto &children = tree->folders[parent];
+        const bool taken = std::any_of(children.cbegin(), children.cend(),
+            [&](const auto &child) { return child.first == name; });
+        if (taken)
+            name += QByteArray::number(i);
+        children.append({name, isDir});
+        if (isDir)
+            folders.append(parent.isEmpty() ? name : parent + '/' + name);
+    }
+    for (auto &children : tree->folders) {
+        std::sort(children.begin(), children.end());
+    }
+    return tree;
+}
+
+// The ranking spelt out plainly over the whole list: contains, tiers,
+// pools, stable sort with usage scores (all zero here), limit.
+QStringList plainRanking(const FileStore &store, const QString &query, int limit, bool folders)
+{
+    const QString q = query.trimmed().toLower();
+    struct Candidate
+    {
+        quint32 index;
+        int tier;
+        int length;
+    };
+    QList<Candidate> candidates;
+    int inTier[3] = {0, 0, 0};
+    for (quint32 i = 0; i < store.size() && !q.isEmpty(); ++i) {
+        const QString name = store.lowerNameText(i);
+        if (!store.isLive(i) || !name.contains(q) || store.isDir(i) != folders)
+            continue;
+        const int tier = name == q ? 0 : (name.startsWith(q) ? 1 : 2);
+        if (inTier[tier] >= FileIndex::PoolPerTier)
+            continue;
+        ++inTier[tier];
+        candidates.append({i, tier, int(name.size())});
+    }
+    std::stable_sort(candidates.begin(), candidates.end(), [](const auto &a, const auto &b) {
+        return a.tier != b.tier ? a.tier < b.tier : a.length < b.length;
+    });
+    QStringList paths;
+    for (qsizetype i = 0; i < std::min<qsizetype>(limit, candidates.size()); ++i)
+        paths.append(store.pathOf(candidates[i].index));
+    return paths;
 }
 
 QStringList pathsOf(const QList<FileIndex::Entry> &entries)
@@ -211,6 +276,26 @@ private Q_SLOTS:
                     pathsOf(fresh->search(query, 50, kind)));
             }
         }
+    }
+
+    void searchMatchesThePlainRankingWhileTyping()
+    {
+        auto catalog = readyCatalog("/home/u", randomTree());
+        QVERIFY(catalog);
+        QVERIFY(catalog->store().size() > 5000);
+        std::vector<quint32> hits;
+        QVERIFY2(!catalog->store().findContaining("a", nullptr, hits, FileIndex::PoolPerTier),
+            "the pools fill, so the sweep narrows to prefixes");
+        const QStringList typed = {"r", "re", "rep", "repo", "re", "a", "ab", "abé", "ab", "e",
+            "é", "éx", "日", "日本", "x", "xa", "i̇", "ss", "ß", "o", "o.", "o.b", "-", "ba", "b"};
+        for (const QString &query : typed) {
+            for (FileIndex::Kind kind : {FileIndex::Files, FileIndex::Folders}) {
+                const QStringList expected
+                    = plainRanking(catalog->store(), query, 1000, kind == FileIndex::Folders);
+                QCOMPARE(pathsOf(catalog->search(query, 1000, kind)), expected);
+            }
+        }
+        QVERIFY(pathsOf(catalog->search("a", 1000, FileIndex::Files)).size() > 2 * FileIndex::PoolPerTier);
     }
 
     void flushRules_data()
