@@ -74,8 +74,8 @@ public:
             "ri", "sa", "ve", "da", "ta", "sumé", "ré", "kü", "ber", "log", "日本", "arch", "ive",
             "mu", "sic", "back", "up", "draft", "final"};
         static const char *const separators[] = {"", "", "_", "-", " ", "."};
-        static const char *const suffixes[] = {".txt", ".pdf", ".jpg", ".cpp", ".md", ".docx",
-            ".png", ".json", ".h", ".mp3"};
+        static const char *const suffixes[]
+            = {".txt", ".pdf", ".jpg", ".cpp", ".md", ".docx", ".png", ".json", ".h", ".mp3"};
         std::string name;
         const int count = 2 + int(m_random() % 4);
         for (int i = 0; i < count; ++i) {
@@ -200,8 +200,8 @@ int main(int argc, char **argv)
     }
     std::printf("find -xdev: %.1f ms\nscan to hand-over: %.1f ms (ratio %.2f, goal <= 1.2)\n", find,
         scan, scan / find);
-    std::printf("scan with watches: %.1f ms (watches add %.1f ms)\n", scanWatched,
-        scanWatched - scan);
+    std::printf(
+        "scan with watches: %.1f ms (watches add %.1f ms)\n", scanWatched, scanWatched - scan);
 
     // Heap: the list after a build plus the hits of a one-letter query.
     const std::size_t before = heapInUse();
@@ -210,8 +210,8 @@ int main(int argc, char **argv)
     catalog->search("e", 20, FileIndex::Files);
     const std::size_t after = heapInUse();
     const int entries = catalog->store().liveCount();
-    std::printf("entries: %d\nheap per entry: %.1f bytes (goal <= 100; store alone %.1f)\n", entries,
-        double(after - before) / entries, double(catalog->store().heapBytes()) / entries);
+    std::printf("entries: %d\nheap per entry: %.1f bytes (goal <= 100; store alone %.1f)\n",
+        entries, double(after - before) / entries, double(catalog->store().heapBytes()) / entries);
     {
         std::vector<QByteArray> folders;
         for (quint32 i = 0; i < catalog->store().size(); ++i) {
@@ -219,7 +219,8 @@ int main(int argc, char **argv)
                 folders.push_back(catalog->store().relOf(i));
         }
         const std::size_t beforeWatches = heapInUse();
-        auto watcher = DirectoryWatcher::create(QFile::encodeName(root), &FileCatalog::isExcludedDir);
+        auto watcher
+            = DirectoryWatcher::create(QFile::encodeName(root), &FileCatalog::isExcludedDir);
         QElapsedTimer timer;
         timer.start();
         watcher->addWatch({});
@@ -294,7 +295,8 @@ int main(int argc, char **argv)
         for (int round = 0; round < Rounds; ++round) {
             QList<FileCatalog::Change> added, removed;
             for (int i = 0; i < 32; ++i) {
-                const QString rel = folders[std::size_t(i)] + QStringLiteral("/bench-new-%1.txt").arg(i);
+                const QString rel
+                    = folders[std::size_t(i)] + QStringLiteral("/bench-new-%1.txt").arg(i);
                 QFile file(root + '/' + rel);
                 file.open(QIODevice::WriteOnly);
                 added.append({FileCatalog::Change::Added, rel});

@@ -98,8 +98,8 @@ private:
 
 } // namespace
 
-DirectoryScanner::PathKind DirectoryScanner::kindOf(const QByteArray &path,
-    const QByteArray &rootPath)
+DirectoryScanner::PathKind DirectoryScanner::kindOf(
+    const QByteArray &path, const QByteArray &rootPath)
 {
     struct stat st;
     if (::lstat(path.constData(), &st) != 0)

@@ -35,8 +35,8 @@ bool isAtOrUnder(const QByteArray &rel, const QByteArray &folder)
 
 } // namespace
 
-std::unique_ptr<DirectoryWatcher> DirectoryWatcher::create(const QByteArray &rootPath,
-    FolderRule skipFolder)
+std::unique_ptr<DirectoryWatcher> DirectoryWatcher::create(
+    const QByteArray &rootPath, FolderRule skipFolder)
 {
     const int inotifyFd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (inotifyFd < 0)
@@ -50,8 +50,8 @@ std::unique_ptr<DirectoryWatcher> DirectoryWatcher::create(const QByteArray &roo
         new DirectoryWatcher(inotifyFd, stopFd, rootPath, std::move(skipFolder)));
 }
 
-DirectoryWatcher::DirectoryWatcher(int inotifyFd, int stopFd, const QByteArray &rootPath,
-    FolderRule skipFolder)
+DirectoryWatcher::DirectoryWatcher(
+    int inotifyFd, int stopFd, const QByteArray &rootPath, FolderRule skipFolder)
     : m_inotify(inotifyFd)
     , m_stop(stopFd)
     , m_root(rootPath)
@@ -77,8 +77,9 @@ int DirectoryWatcher::addWatchLocked(const QByteArray &rel)
     const int wd = ::inotify_add_watch(m_inotify, path.constData(), WatchMask);
     if (wd < 0) {
         if (errno == ENOSPC && !m_limitLogged.exchange(true))
-            qWarning().noquote() << "Batas pantauan folder tercapai; folder selanjutnya tidak dipantau:"
-                                 << QFile::decodeName(path);
+            qWarning().noquote()
+                << "Batas pantauan folder tercapai; folder selanjutnya tidak dipantau:"
+                << QFile::decodeName(path);
         return -1;
     }
     m_watches.insert(wd, rel);

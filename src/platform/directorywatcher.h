@@ -15,7 +15,13 @@ struct DirectoryChange
 {
     // The change actions of the Windows directory notifications; 3 (modified)
     // is never reported here.
-    enum Action : quint32 { Added = 1, Removed = 2, Modified = 3, RenamedOldName = 4, RenamedNewName = 5 };
+    enum Action : quint32 {
+        Added = 1,
+        Removed = 2,
+        Modified = 3,
+        RenamedOldName = 4,
+        RenamedNewName = 5
+    };
 
     quint32 action = 0;
     QString rel; // relative to the root, "/"-separated
@@ -36,7 +42,8 @@ public:
 
     // Null when the system gives no watcher; `skipFolder` names the folders
     // never watched.
-    static std::unique_ptr<DirectoryWatcher> create(const QByteArray &rootPath, FolderRule skipFolder);
+    static std::unique_ptr<DirectoryWatcher> create(
+        const QByteArray &rootPath, FolderRule skipFolder);
     ~DirectoryWatcher();
 
     DirectoryWatcher(const DirectoryWatcher &) = delete;

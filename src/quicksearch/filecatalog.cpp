@@ -40,8 +40,7 @@ qint64 monotonicMs()
     return clock.elapsed();
 }
 
-template<typename Call>
-void postToApplication(Call call)
+template<typename Call> void postToApplication(Call call)
 {
     if (QCoreApplication *app = QCoreApplication::instance())
         QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
@@ -77,8 +76,9 @@ bool FileCatalog::isExcludedDir(QByteArrayView name)
         ascii = ascii && static_cast<unsigned char>(c) < 0x80;
     for (const QByteArrayView skip : kSkip) {
         if (ascii ? (name.size() == skip.size()
-                        && qstrnicmp(name.data(), name.size(), skip.data(), skip.size()) == 0)
-                  : QString::fromUtf8(name).compare(QLatin1StringView(skip), Qt::CaseInsensitive) == 0)
+                && qstrnicmp(name.data(), name.size(), skip.data(), skip.size()) == 0)
+                  : QString::fromUtf8(name).compare(QLatin1StringView(skip), Qt::CaseInsensitive)
+                    == 0)
             return true;
     }
     return false;
@@ -152,7 +152,8 @@ void FileCatalog::scanInto(DirectoryScanner &scanner, const QByteArray &root, Fi
         const quint32 child = top.subfolders[--top.next];
         const QByteArray name = store.rawName(child).toByteArray();
         QByteArray rel = top.rel.isEmpty() ? name : top.rel + '/' + name;
-        const int fd = top.fd >= 0 ? scanner.openChild(top.fd, name) : scanner.openChild(rootFd, rel);
+        const int fd
+            = top.fd >= 0 ? scanner.openChild(top.fd, name) : scanner.openChild(rootFd, rel);
         if (fd >= 0)
             enter(fd, child, std::move(rel));
     }
@@ -401,7 +402,8 @@ void FileCatalog::narrow(const QString &q)
         // Without a folder list every hit is accepted, so the pools fill in
         // walk order and later inside hits can never be ranked.
         const int enough = FolderFilter::folders().isEmpty() ? FileIndex::PoolPerTier : 0;
-        complete = store.findContaining(q.toUtf8(), narrowing ? &m_lastHits : nullptr, hits, enough);
+        complete
+            = store.findContaining(q.toUtf8(), narrowing ? &m_lastHits : nullptr, hits, enough);
     }
     m_lastQuery = q;
     m_hitsComplete = complete;
@@ -462,17 +464,19 @@ QList<FileIndex::Entry> FileCatalog::search(const QString &query, int limit, Fil
         if (!FolderFilter::accepts(path))
             continue;
         ++inTier[tier];
-        candidates.push_back({index, tier, UsageStats::scoreFor(path), store.lowerNameLength(index)});
+        candidates.push_back(
+            {index, tier, UsageStats::scoreFor(path), store.lowerNameLength(index)});
         if (inTier[0] >= pool && inTier[1] >= pool && inTier[2] >= pool)
             break;
     }
-    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
-        if (a.tier != b.tier)
-            return a.tier < b.tier;
-        if (a.score == b.score)
-            return a.length < b.length;
-        return a.score > b.score;
-    });
+    std::stable_sort(
+        candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
+            if (a.tier != b.tier)
+                return a.tier < b.tier;
+            if (a.score == b.score)
+                return a.length < b.length;
+            return a.score > b.score;
+        });
     const auto count = std::min<std::size_t>(candidates.size(), std::size_t(limit));
     QList<FileIndex::Entry> results;
     results.reserve(qsizetype(count));

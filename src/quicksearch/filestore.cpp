@@ -33,8 +33,7 @@ struct Sweep
     bool prefixOnly = false; // from here on, only names that start with the needle
 };
 
-template<typename Report>
-void sweepPlain(Sweep &s, qsizetype from, Report &&report)
+template<typename Report> void sweepPlain(Sweep &s, qsizetype from, Report &&report)
 {
     for (qsizetype i = from; i <= s.size - s.length; ++i) {
         const char c = s.hay[i];
@@ -85,7 +84,8 @@ __attribute__((target("avx2,popcnt,bmi"))) void sweepAvx2(Sweep &s, Report &&rep
         const uint64_t starts = (uint64_t(zeros) << 1) | (s.entryHit ? 0u : 1u);
         const uint64_t stops = uint64_t(matches | zeros);
         const auto firsts = uint32_t(matches & ~(stops - (starts & 0xFFFFFFFFu)));
-        const uint32_t openTail = zeros ? (zeros & 0x80000000u ? 0u : ~0u << (32 - __builtin_clz(zeros))) : ~0u;
+        const uint32_t openTail
+            = zeros ? (zeros & 0x80000000u ? 0u : ~0u << (32 - __builtin_clz(zeros))) : ~0u;
         for (uint32_t left = firsts; left; left &= left - 1) {
             const int bit = __builtin_ctz(left);
             const uint32_t below = (1u << bit) - 1;
@@ -113,15 +113,15 @@ bool containsBytes(QByteArrayView hay, QByteArrayView needle)
         if (!hit)
             return false;
         const qsizetype at = static_cast<const char *>(hit) - hay.data();
-        if (std::memcmp(hay.data() + at + 1, needle.data() + 1, std::size_t(needle.size() - 1)) == 0)
+        if (std::memcmp(hay.data() + at + 1, needle.data() + 1, std::size_t(needle.size() - 1))
+            == 0)
             return true;
         from = at + 1;
     }
     return false;
 }
 
-template<typename T>
-std::size_t capacityBytes(const std::vector<T> &v)
+template<typename T> std::size_t capacityBytes(const std::vector<T> &v)
 {
     return v.capacity() * sizeof(T);
 }
@@ -301,8 +301,8 @@ qint64 FileStore::find(const QByteArray &rel) const
     qsizetype from = 0;
     for (;;) {
         const qsizetype slash = rel.indexOf('/', from);
-        const QByteArrayView part = QByteArrayView(rel).sliced(from,
-            (slash < 0 ? rel.size() : slash) - from);
+        const QByteArrayView part
+            = QByteArrayView(rel).sliced(from, (slash < 0 ? rel.size() : slash) - from);
         const qint64 child = childNamed(folder, part);
         if (slash < 0) {
             if (child >= 0 && isLive(quint32(child)))
@@ -357,7 +357,8 @@ FileStore::Region FileStore::regionUnder(const QString &folder) const
     Region region;
     if (folder.isEmpty())
         return region;
-    const QString prefix = folder.endsWith(PathPolicy::Separator) ? folder : folder + PathPolicy::Separator;
+    const QString prefix
+        = folder.endsWith(PathPolicy::Separator) ? folder : folder + PathPolicy::Separator;
     const QString home = m_root + PathPolicy::Separator;
     if (home.startsWith(prefix, PathPolicy::Sensitivity)) {
         region.kind = Region::Everything;

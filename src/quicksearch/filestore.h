@@ -40,13 +40,14 @@ public:
 
     QByteArrayView lowerName(quint32 index) const
     {
-        return QByteArrayView(m_lower.data() + m_lowerAt[index],
-            m_lowerAt[index + 1] - m_lowerAt[index] - 1);
+        return QByteArrayView(
+            m_lower.data() + m_lowerAt[index], m_lowerAt[index + 1] - m_lowerAt[index] - 1);
     }
     // The name as stored (for an entry added later, its relative path).
     QByteArrayView rawName(quint32 index) const
     {
-        return QByteArrayView(m_names.data() + m_nameAt[index], m_nameAt[index + 1] - m_nameAt[index]);
+        return QByteArrayView(
+            m_names.data() + m_nameAt[index], m_nameAt[index + 1] - m_nameAt[index]);
     }
     QString lowerNameText(quint32 index) const;
     QString nameText(quint32 index) const;

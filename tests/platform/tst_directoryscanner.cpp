@@ -91,8 +91,8 @@ private Q_SLOTS:
         QVERIFY(QFile::link(dir.filePath("d"), dir.filePath("linkdir")));
         QVERIFY(QFile::link(dir.filePath("f"), dir.filePath("linkfile")));
         QVERIFY(QFile::link(dir.filePath("gone"), dir.filePath("dangling")));
-        QCOMPARE(DirectoryScanner::kindOf(QFile::encodeName(dir.filePath(rel)),
-                     QFile::encodeName(dir.path())),
+        QCOMPARE(DirectoryScanner::kindOf(
+                     QFile::encodeName(dir.filePath(rel)), QFile::encodeName(dir.path())),
             kind);
     }
 };

@@ -79,7 +79,8 @@ private Q_SLOTS:
         touch(path("a.txt"));
         QVERIFY(QFile::rename(path("a.txt"), path("watched/b.txt")));
         QVERIFY(QFile::remove(path("watched/b.txt")));
-        QTRY_COMPARE(seen(), QStringList({"1 a.txt", "4 a.txt", "5 watched/b.txt", "2 watched/b.txt"}));
+        QTRY_COMPARE(
+            seen(), QStringList({"1 a.txt", "4 a.txt", "5 watched/b.txt", "2 watched/b.txt"}));
         QCOMPARE(m_overflows, 0);
     }
 

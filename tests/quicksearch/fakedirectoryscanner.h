@@ -30,7 +30,8 @@ public:
     {
     }
 
-    static std::function<std::unique_ptr<DirectoryScanner>()> factory(std::shared_ptr<FakeTree> tree)
+    static std::function<std::unique_ptr<DirectoryScanner>()> factory(
+        std::shared_ptr<FakeTree> tree)
     {
         return [tree] { return std::make_unique<FakeDirectoryScanner>(tree); };
     }

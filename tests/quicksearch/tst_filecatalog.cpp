@@ -60,8 +60,8 @@ std::shared_ptr<FakeTree> searchTree()
 // script, some of them one letter long.
 std::shared_ptr<FakeTree> randomTree()
 {
-    static const char *const parts[] = {"a", "b", "re", "po", "rt", "E", "é", "日本", "x", "ab", "Re",
-        "o", ".", "-", "ß", "İ"};
+    static const char *const parts[]
+        = {"a", "b", "re", "po", "rt", "E", "é", "日本", "x", "ab", "Re", "o", ".", "-", "ß", "İ"};
     std::mt19937 random(7);
     auto tree = std::make_shared<FakeTree>();
     QList<QByteArray> folders {""};
@@ -142,8 +142,8 @@ class TestFileCatalog : public QObject
 
     qint64 m_now = 100000;
 
-    std::unique_ptr<FileCatalog> readyCatalog(const QString &root,
-        std::shared_ptr<FakeTree> tree = nullptr)
+    std::unique_ptr<FileCatalog> readyCatalog(
+        const QString &root, std::shared_ptr<FakeTree> tree = nullptr)
     {
         auto catalog = std::make_unique<FileCatalog>(root);
         if (tree)
@@ -160,8 +160,9 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString root = dir.path();
-        for (const char *file : {"b.txt", "A.txt", "NODE_MODULES/pkg.js", ".Git/config", "src/.venv",
-                 "src/main.c", "Data/.cache/x", "Data/AppData/y", "Data/z", "unreadable/secret"})
+        for (const char *file :
+            {"b.txt", "A.txt", "NODE_MODULES/pkg.js", ".Git/config", "src/.venv", "src/main.c",
+                "Data/.cache/x", "Data/AppData/y", "Data/z", "unreadable/secret"})
             touch(root + '/' + QLatin1String(file));
         QVERIFY(QFile::link(root + "/src", root + "/linkdir"));
         QVERIFY(QFile::link(root + "/b.txt", root + "/linkfile"));
@@ -171,10 +172,11 @@ private Q_SLOTS:
         std::atomic_bool cancel = false;
         {
             WithoutReadOverride unprivileged;
-            FileCatalog::scanInto(*DirectoryScanner::create(), QFile::encodeName(root), store,
-                nullptr, cancel);
+            FileCatalog::scanInto(
+                *DirectoryScanner::create(), QFile::encodeName(root), store, nullptr, cancel);
         }
-        QFile::setPermissions(root + "/unreadable", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(
+            root + "/unreadable", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         QStringList walked;
         for (quint32 i = 0; i < store.size(); ++i)
@@ -207,10 +209,10 @@ private Q_SLOTS:
             << QStringList {r + "work/notes.md", r + "docs/notes.md"};
         QTest::newRow("limit") << "notes" << 1 << int(FileIndex::Files)
                                << QStringList {r + "work/notes.md"};
-        QTest::newRow("files only") << "repo" << 10 << int(FileIndex::Files)
-                                    << QStringList {r + "docs/report.txt"};
-        QTest::newRow("folders only") << "repo" << 10 << int(FileIndex::Folders)
-                                      << QStringList {r + "work/repo"};
+        QTest::newRow("files only")
+            << "repo" << 10 << int(FileIndex::Files) << QStringList {r + "docs/report.txt"};
+        QTest::newRow("folders only")
+            << "repo" << 10 << int(FileIndex::Folders) << QStringList {r + "work/repo"};
         QTest::newRow("limit 0") << "readme" << 0 << int(FileIndex::Files) << QStringList {};
         QTest::newRow("blank query") << "   " << 10 << int(FileIndex::Files) << QStringList {};
         QTest::newRow("no match") << "zzz" << 10 << int(FileIndex::Files) << QStringList {};
@@ -286,8 +288,8 @@ private Q_SLOTS:
         std::vector<quint32> hits;
         QVERIFY2(!catalog->store().findContaining("a", nullptr, hits, FileIndex::PoolPerTier),
             "the pools fill, so the sweep narrows to prefixes");
-        const QStringList typed = {"r", "re", "rep", "repo", "re", "a", "ab", "abé", "ab", "e",
-            "é", "éx", "日", "日本", "x", "xa", "i̇", "ss", "ß", "o", "o.", "o.b", "-", "ba", "b"};
+        const QStringList typed = {"r", "re", "rep", "repo", "re", "a", "ab", "abé", "ab", "e", "é",
+            "éx", "日", "日本", "x", "xa", "i̇", "ss", "ß", "o", "o.", "o.b", "-", "ba", "b"};
         for (const QString &query : typed) {
             for (FileIndex::Kind kind : {FileIndex::Files, FileIndex::Folders}) {
                 const QStringList expected
@@ -295,7 +297,8 @@ private Q_SLOTS:
                 QCOMPARE(pathsOf(catalog->search(query, 1000, kind)), expected);
             }
         }
-        QVERIFY(pathsOf(catalog->search("a", 1000, FileIndex::Files)).size() > 2 * FileIndex::PoolPerTier);
+        QVERIFY(pathsOf(catalog->search("a", 1000, FileIndex::Files)).size()
+            > 2 * FileIndex::PoolPerTier);
     }
 
     void flushRules_data()
@@ -319,18 +322,17 @@ private Q_SLOTS:
         };
         const auto [files32, changes32] = added(32);
         const auto [files33, changes33] = added(33);
-        QTest::newRow("32 applied one by one") << files32 << QStringList() << changes32 << false
-                                               << QStringList {"n0.txt", "n31.txt"}
-                                               << QStringList() << true;
+        QTest::newRow("32 applied one by one")
+            << files32 << QStringList() << changes32 << false << QStringList {"n0.txt", "n31.txt"}
+            << QStringList() << true;
         QTest::newRow("33 rescan") << files33 << QStringList() << changes33 << true << QStringList()
                                    << QStringList {"n0.txt"} << false;
         QTest::newRow("folder added")
             << QStringList {"newdir/"} << QStringList() << QList<Change> {{Change::Added, "newdir"}}
             << true << QStringList() << QStringList() << false;
-        QTest::newRow("folder removed")
-            << QStringList() << QStringList {"sub/inner.txt", "sub"}
-            << QList<Change> {{Change::Removed, "sub"}} << true << QStringList() << QStringList()
-            << false;
+        QTest::newRow("folder removed") << QStringList() << QStringList {"sub/inner.txt", "sub"}
+                                        << QList<Change> {{Change::Removed, "sub"}} << true
+                                        << QStringList() << QStringList() << false;
         QTest::newRow("folder renamed")
             << QStringList {"sub2/"} << QStringList()
             << QList<Change> {{Change::RenamedOldName, "sub"}, {Change::RenamedNewName, "sub2"}}
@@ -345,8 +347,8 @@ private Q_SLOTS:
             << false << QStringList {"keep.txt"} << QStringList() << false;
         QTest::newRow("excluded paths")
             << QStringList {"AppData/x.txt", "a/NODE_MODULES/y.txt"} << QStringList {"src/.venv"}
-            << QList<Change> {{Change::Added, "AppData/x.txt"}, {Change::Added, "a/NODE_MODULES/y.txt"},
-                   {Change::Removed, "src/.venv"}}
+            << QList<Change> {{Change::Added, "AppData/x.txt"},
+                   {Change::Added, "a/NODE_MODULES/y.txt"}, {Change::Removed, "src/.venv"}}
             << false << QStringList {"src/.venv"} << QStringList {"AppData/x.txt"} << false;
         QTest::newRow("vanished or modified")
             << QStringList() << QStringList()

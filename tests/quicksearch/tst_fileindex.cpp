@@ -42,7 +42,8 @@ private Q_SLOTS:
         QCOMPARE(found.size(), 2);
         QCOMPARE(found.first().path, home + "/Documents/plan.txt");
         QCOMPARE(found.first().lowerName, QStringLiteral("plan.txt"));
-        QCOMPARE(FileIndex::countUnder({home + "/Documents", home + "/Documents/Old/", home, "/elsewhere"}),
+        QCOMPARE(FileIndex::countUnder(
+                     {home + "/Documents", home + "/Documents/Old/", home, "/elsewhere"}),
             QList<int>({3, 1, FileIndex::entryCount(), 0}));
 
         // The watcher sees it and the queue applies it after its debounce.
@@ -60,11 +61,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("isDir");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("suffix");
-        QTest::newRow("file") << "/h/u/Report.PDF" << false << "Report.PDF" << ".pdf";
-        QTest::newRow("dot file") << "/h/u/.gitignore" << false << ".gitignore" << "";
-        QTest::newRow("no suffix") << "/h/u/README" << false << "README" << "";
-        QTest::newRow("last dot") << "/h/u/a.tar.GZ" << false << "a.tar.GZ" << ".gz";
-        QTest::newRow("folder") << "/h/u/My.Folder" << true << "My.Folder" << ".folder";
+        QTest::newRow("file") << "/h/u/Report.PDF" << false << "Report.PDF"
+                              << ".pdf";
+        QTest::newRow("dot file") << "/h/u/.gitignore" << false << ".gitignore"
+                                  << "";
+        QTest::newRow("no suffix") << "/h/u/README" << false << "README"
+                                   << "";
+        QTest::newRow("last dot") << "/h/u/a.tar.GZ" << false << "a.tar.GZ"
+                                  << ".gz";
+        QTest::newRow("folder") << "/h/u/My.Folder" << true << "My.Folder"
+                                << ".folder";
     }
 
     void describesAnEntryForTheLauncher()
