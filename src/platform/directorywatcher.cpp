@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QSet>
 
 #include <cerrno>
 #include <cstring>
@@ -115,8 +116,24 @@ void DirectoryWatcher::moveUnder(const QByteArray &from, const QByteArray &to)
 void DirectoryWatcher::decode(const char *buffer, qsizetype bytes, QList<DirectoryChange> &changes)
 {
     QMutexLocker locker(&m_lock);
-    // A folder moved away is only known to have left once its pair is missing.
+    // A folder whose move has no second half left the tree: its watches go
+    // before any later event from inside it is decoded. A move that ends a
+    // batch may have its second half in the next one.
+    QSet<uint32_t> arrivals;
+    for (qsizetype at = 0; at + qsizetype(sizeof(inotify_event)) <= bytes;) {
+        const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+        at += sizeof(inotify_event) + event->len;
+        if (event->mask & IN_MOVED_TO)
+            arrivals.insert(event->cookie);
+    }
     QHash<uint32_t, QByteArray> movedFolders;
+    for (auto it = m_departed.cbegin(); it != m_departed.cend(); ++it) {
+        if (arrivals.contains(it.key()))
+            movedFolders.insert(it.key(), it.value());
+        else
+            forgetUnder(it.value());
+    }
+    m_departed.clear();
     for (qsizetype at = 0; at + qsizetype(sizeof(inotify_event)) <= bytes;) {
         const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
         at += sizeof(inotify_event) + event->len;
@@ -144,8 +161,12 @@ void DirectoryWatcher::decode(const char *buffer, qsizetype bytes, QList<Directo
             action = DirectoryChange::Removed;
         } else if (event->mask & IN_MOVED_FROM) {
             action = DirectoryChange::RenamedOldName;
-            if (isDir)
+            if (isDir && arrivals.contains(event->cookie))
                 movedFolders.insert(event->cookie, rel);
+            else if (isDir && at >= bytes)
+                m_departed.insert(event->cookie, rel);
+            else if (isDir)
+                forgetUnder(rel);
         } else if (event->mask & IN_MOVED_TO) {
             action = DirectoryChange::RenamedNewName;
             const auto from = movedFolders.constFind(event->cookie);
@@ -162,8 +183,6 @@ void DirectoryWatcher::decode(const char *buffer, qsizetype bytes, QList<Directo
         if (action != 0)
             changes.append({action, QFile::decodeName(rel)});
     }
-    for (const QByteArray &gone : std::as_const(movedFolders))
-        forgetUnder(gone);
 }
 
 void DirectoryWatcher::run(const ChangesHandler &onChanges, const OverflowHandler &onOverflow)

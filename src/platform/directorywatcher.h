@@ -73,5 +73,6 @@ private:
     const FolderRule m_skipFolder;
     mutable QMutex m_lock;
     QHash<int, QByteArray> m_watches; // descriptor -> folder relative to the root
+    QHash<uint32_t, QByteArray> m_departed; // folders moved away at the end of the last batch
     std::atomic_bool m_limitLogged = false;
 };
