@@ -438,6 +438,7 @@ QList<FileIndex::Entry> FileCatalog::search(const QString &query, int limit, Fil
         int tier;
         double score;
         int length;
+        QString path;
     };
     std::vector<Candidate> candidates;
     int inTier[3] = {0, 0, 0};
@@ -465,7 +466,7 @@ QList<FileIndex::Entry> FileCatalog::search(const QString &query, int limit, Fil
             continue;
         ++inTier[tier];
         candidates.push_back(
-            {index, tier, UsageStats::scoreFor(path), store.lowerNameLength(index)});
+            {index, tier, UsageStats::scoreFor(path), store.lowerNameLength(index), path});
         if (inTier[0] >= pool && inTier[1] >= pool && inTier[2] >= pool)
             break;
     }
@@ -482,7 +483,7 @@ QList<FileIndex::Entry> FileCatalog::search(const QString &query, int limit, Fil
     results.reserve(qsizetype(count));
     for (std::size_t i = 0; i < count; ++i) {
         const quint32 index = candidates[i].index;
-        results.append({store.pathOf(index), store.lowerNameText(index), store.isDir(index)});
+        results.append({candidates[i].path, store.lowerNameText(index), store.isDir(index)});
     }
     return results;
 }

@@ -130,7 +130,7 @@ template<typename T> std::size_t capacityBytes(const std::vector<T> &v)
 
 FileStore::FileStore(const QString &root)
     : m_root(root)
-    , m_rootBytes(root.toUtf8())
+    , m_rootPrefix(root.toUtf8() + '/')
 {
     m_lowerAt.push_back(0);
     m_nameAt.push_back(0);
@@ -225,36 +225,45 @@ QString FileStore::nameText(quint32 index) const
     return QString::fromUtf8(name);
 }
 
-QByteArray FileStore::relOf(quint32 index) const
+QByteArray FileStore::pathBytes(quint32 index, const QByteArray &prefix) const
 {
     if (m_flags[index] & Added)
-        return rawName(index).toByteArray();
-    quint32 chain[256];
-    int depth = 0;
-    qsizetype bytes = 0;
+        return prefix + rawName(index).toByteArray();
+    // Names from the entry up to the top, then written top down into one buffer.
+    quint32 chain[64];
     std::vector<quint32> deep;
+    int depth = 0;
+    qsizetype bytes = prefix.size();
     for (quint32 at = index; at != NoParent; at = m_parent[at]) {
-        if (depth < 256)
+        if (depth < 64)
             chain[depth] = at;
         else
             deep.push_back(at);
         ++depth;
         bytes += rawName(at).size() + 1;
     }
-    QByteArray rel;
-    rel.reserve(bytes);
+    QByteArray path(bytes - 1, Qt::Uninitialized);
+    char *out = path.data();
+    std::memcpy(out, prefix.constData(), std::size_t(prefix.size()));
+    out += prefix.size();
     for (int i = depth - 1; i >= 0; --i) {
-        const quint32 at = i < 256 ? chain[i] : deep[std::size_t(i - 256)];
-        if (!rel.isEmpty())
-            rel.append('/');
-        rel.append(rawName(at));
+        const QByteArrayView name = rawName(i < 64 ? chain[i] : deep[std::size_t(i - 64)]);
+        std::memcpy(out, name.data(), std::size_t(name.size()));
+        out += name.size();
+        if (i > 0)
+            *out++ = '/';
     }
-    return rel;
+    return path;
+}
+
+QByteArray FileStore::relOf(quint32 index) const
+{
+    return pathBytes(index, {});
 }
 
 QString FileStore::pathOf(quint32 index) const
 {
-    return m_root + PathPolicy::Separator + QString::fromUtf8(relOf(index));
+    return QString::fromUtf8(pathBytes(index, m_rootPrefix));
 }
 
 int FileStore::lowerNameLength(quint32 index) const

@@ -97,9 +97,10 @@ private:
 
     quint32 push(quint32 parent, QByteArrayView name, QByteArrayView lower, quint8 flags);
     qint64 childNamed(quint32 folder, QByteArrayView name) const;
+    QByteArray pathBytes(quint32 index, const QByteArray &prefix) const;
 
     QString m_root;
-    QByteArray m_rootBytes;
+    QByteArray m_rootPrefix; // the root and a separator
     std::vector<char> m_lower; // each lower-cased name followed by a 0 byte
     std::vector<quint32> m_lowerAt;
     std::vector<char> m_names;
