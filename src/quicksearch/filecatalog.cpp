@@ -196,7 +196,8 @@ void FileCatalog::startScan()
 
 void FileCatalog::handOver(std::shared_ptr<FileStore> store)
 {
-    m_lastHits = {};
+    m_narrowing[0] = {};
+    m_narrowing[1] = {};
     m_spareHits = {};
     // Freeing a million entries takes milliseconds: done on a pool thread.
     QThreadPool::globalInstance()->start(
@@ -364,9 +365,11 @@ bool FileCatalog::applyChange(const Change &change)
 
 void FileCatalog::forgetNarrowing()
 {
-    m_lastQuery.clear();
-    m_lastHits.clear();
-    m_hitsComplete = true;
+    for (Narrowing &narrowing : m_narrowing) {
+        narrowing.query.clear();
+        narrowing.hits.clear();
+        narrowing.complete = true;
+    }
 }
 
 void FileCatalog::notifyReady()
@@ -375,12 +378,13 @@ void FileCatalog::notifyReady()
         m_onReady();
 }
 
-void FileCatalog::narrow(const QString &q)
+void FileCatalog::narrow(Narrowing &narrowing, const QString &q, bool folders)
 {
-    if (q == m_lastQuery)
-        return; // a second kind asked for the same text
+    if (q == narrowing.query)
+        return;
     const FileStore &store = *m_store;
-    const bool narrowing = m_hitsComplete && !m_lastQuery.isEmpty() && q.startsWith(m_lastQuery);
+    const bool narrows
+        = narrowing.complete && !narrowing.query.isEmpty() && q.startsWith(narrowing.query);
     // Two buffers take turns, so typing allocates nothing once they have grown.
     std::vector<quint32> &hits = m_spareHits;
     bool complete = true;
@@ -388,11 +392,11 @@ void FileCatalog::narrow(const QString &q)
         // No UTF-8 form: compare as text, entry by entry.
         hits.clear();
         auto test = [&](quint32 i) {
-            if (store.isLive(i) && store.lowerNameText(i).contains(q))
+            if (store.isLive(i) && store.isDir(i) == folders && store.lowerNameText(i).contains(q))
                 hits.push_back(i);
         };
-        if (narrowing) {
-            for (const quint32 hit : m_lastHits)
+        if (narrows) {
+            for (const quint32 hit : narrowing.hits)
                 test(hit & ~FileStore::PrefixHit);
         } else {
             for (quint32 i = 0; i < store.size(); ++i)
@@ -402,12 +406,12 @@ void FileCatalog::narrow(const QString &q)
         // Without a folder list every hit is accepted, so the pools fill in
         // walk order and later inside hits can never be ranked.
         const int enough = FolderFilter::folders().isEmpty() ? FileIndex::PoolPerTier : 0;
-        complete
-            = store.findContaining(q.toUtf8(), narrowing ? &m_lastHits : nullptr, hits, enough);
+        complete = store.findContaining(
+            q.toUtf8(), folders, narrows ? &narrowing.hits : nullptr, hits, enough);
     }
-    m_lastQuery = q;
-    m_hitsComplete = complete;
-    std::swap(m_lastHits, m_spareHits);
+    narrowing.query = q;
+    narrowing.complete = complete;
+    std::swap(narrowing.hits, m_spareHits);
 }
 
 QList<FileIndex::Entry> FileCatalog::search(const QString &query, int limit, FileIndex::Kind kind)
@@ -415,7 +419,9 @@ QList<FileIndex::Entry> FileCatalog::search(const QString &query, int limit, Fil
     const QString q = query.trimmed().toLower();
     if (q.isEmpty() || !m_ready || limit <= 0)
         return {};
-    narrow(q);
+    const bool wantFolders = kind == FileIndex::Folders;
+    Narrowing &narrowing = m_narrowing[wantFolders ? 1 : 0];
+    narrow(narrowing, q, wantFolders);
     const FileStore &store = *m_store;
 
     // The folder list is answered from the tree first; accepts() has the last word.
@@ -444,9 +450,8 @@ QList<FileIndex::Entry> FileCatalog::search(const QString &query, int limit, Fil
     int inTier[3] = {0, 0, 0};
     const QByteArray needle = q.toUtf8();
     const bool textOnly = hasLoneSurrogate(q);
-    const bool wantFolders = kind == FileIndex::Folders;
     const int pool = FileIndex::PoolPerTier;
-    for (const quint32 hit : m_lastHits) {
+    for (const quint32 hit : narrowing.hits) {
         const quint32 index = hit & ~FileStore::PrefixHit;
         if (store.isDir(index) != wantFolders)
             continue;

@@ -69,7 +69,13 @@ private:
     void handOver(std::shared_ptr<FileStore> store);
     void scanFinished(qint64 startedAt);
     void startScanSoon();
-    void narrow(const QString &q);
+    struct Narrowing
+    {
+        QString query;
+        std::vector<quint32> hits;
+        bool complete = true; // the hits may narrow the next query
+    };
+    void narrow(Narrowing &narrowing, const QString &q, bool folders);
     void notifyReady();
 
     QString m_root;
@@ -91,8 +97,6 @@ private:
     qint64 m_lastScanStart = 0;
     qint64 m_lastScanEnd = 0;
     bool m_hasScanned = false;
-    QString m_lastQuery;
-    std::vector<quint32> m_lastHits;
+    Narrowing m_narrowing[2]; // files, folders
     std::vector<quint32> m_spareHits;
-    bool m_hitsComplete = true; // the hits may narrow the next query
 };

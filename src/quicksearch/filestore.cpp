@@ -143,6 +143,11 @@ quint32 FileStore::push(quint32 parent, QByteArrayView name, QByteArrayView lowe
     m_nameAt.push_back(quint32(m_names.size()));
     m_lower.insert(m_lower.end(), lower.begin(), lower.end());
     m_lower.push_back(0);
+    if (flags & Dir) {
+        m_folderLower.insert(m_folderLower.end(), lower.begin(), lower.end());
+        m_folderLower.push_back(0);
+        m_folderEntry.push_back(index);
+    }
     m_lowerAt.push_back(quint32(m_lower.size()));
     m_parent.push_back(parent);
     m_flags.push_back(flags);
@@ -184,6 +189,8 @@ void FileStore::finishScan()
 {
     m_scanned = size();
     m_lower.shrink_to_fit();
+    m_folderLower.shrink_to_fit();
+    m_folderEntry.shrink_to_fit();
     m_lowerAt.shrink_to_fit();
     m_names.shrink_to_fit();
     m_nameAt.shrink_to_fit();
@@ -327,15 +334,16 @@ qint64 FileStore::find(const QByteArray &rel) const
     return added == m_added.cend() ? -1 : qint64(added.value());
 }
 
-bool FileStore::findContaining(QByteArrayView needle, const std::vector<quint32> *within,
-    std::vector<quint32> &hits, int enoughInside) const
+bool FileStore::findContaining(QByteArrayView needle, bool folders,
+    const std::vector<quint32> *within, std::vector<quint32> &hits, int enoughInside) const
 {
     hits.clear();
     if (needle.isEmpty() || needle.contains('\0'))
         return true;
     // Filtering many earlier hits one by one costs more than one sweep of the
     // buffer, which finds the same entries in the same order.
-    if (within && (within->size() <= 1024 || within->size() * 160 < m_lower.size())) {
+    const std::vector<char> &buffer = folders ? m_folderLower : m_lower;
+    if (within && (within->size() <= 1024 || within->size() * 160 < buffer.size())) {
         for (const quint32 hit : *within) {
             const quint32 index = hit & ~PrefixHit;
             const QByteArrayView name = lowerName(index);
@@ -344,14 +352,14 @@ bool FileStore::findContaining(QByteArrayView needle, const std::vector<quint32>
         }
         return true;
     }
-    Sweep sweep {m_lower.data(), qsizetype(m_lower.size()), needle.data(), needle.size()};
-    int inside[2] = {0, 0};
-    auto report = [&](quint32 index, bool atStart) {
-        if (!isLive(index))
+    Sweep sweep {buffer.data(), qsizetype(buffer.size()), needle.data(), needle.size()};
+    int inside = 0;
+    auto report = [&](quint32 at, bool atStart) {
+        const quint32 index = folders ? m_folderEntry[at] : at;
+        if (!isLive(index) || isDir(index) != folders)
             return;
         hits.push_back(index | (atStart ? PrefixHit : 0));
-        if (!atStart && enoughInside > 0 && ++inside[isDir(index) ? 1 : 0] >= enoughInside
-            && inside[0] >= enoughInside && inside[1] >= enoughInside)
+        if (!atStart && enoughInside > 0 && ++inside >= enoughInside)
             sweep.prefixOnly = true;
     };
     if (hasAvx2())
@@ -430,7 +438,8 @@ QList<int> FileStore::countUnder(const QStringList &folders) const
 
 std::size_t FileStore::heapBytes() const
 {
-    return capacityBytes(m_lower) + capacityBytes(m_lowerAt) + capacityBytes(m_names)
-        + capacityBytes(m_nameAt) + capacityBytes(m_parent) + capacityBytes(m_flags)
+    return capacityBytes(m_lower) + capacityBytes(m_folderLower) + capacityBytes(m_folderEntry)
+        + capacityBytes(m_lowerAt) + capacityBytes(m_names) + capacityBytes(m_nameAt)
+        + capacityBytes(m_parent) + capacityBytes(m_flags)
         + std::size_t(m_folders.capacity()) * (sizeof(quint32) + sizeof(Folder) + 8);
 }

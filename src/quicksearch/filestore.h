@@ -59,13 +59,13 @@ public:
     // The live entry at a "/"-separated path relative to the root, or -1.
     qint64 find(const QByteArray &rel) const;
 
-    // Live entries whose lower-cased name holds `needle`, in list order; only
-    // among `within` when given. A hit whose name starts with the needle
+    // Live files or folders whose lower-cased name holds `needle`, in list
+    // order; only among `within` when given. A hit whose name starts with the needle
     // carries PrefixHit. With `enoughInside`, once that many hits of each
     // kind lie inside their names, the rest of the sweep keeps only names that
     // start with the needle (a search never ranks more inside hits than its
     // pool holds); the result then is not all hits, and false is returned.
-    bool findContaining(QByteArrayView needle, const std::vector<quint32> *within,
+    bool findContaining(QByteArrayView needle, bool folders, const std::vector<quint32> *within,
         std::vector<quint32> &hits, int enoughInside = 0) const;
 
     // Which entries lie below a folder, by the path policy's rule, answered
@@ -102,6 +102,8 @@ private:
     QString m_root;
     QByteArray m_rootPrefix; // the root and a separator
     std::vector<char> m_lower; // each lower-cased name followed by a 0 byte
+    std::vector<char> m_folderLower; // the same for folders alone, so they are swept apart
+    std::vector<quint32> m_folderEntry; // folder ordinal -> entry
     std::vector<quint32> m_lowerAt;
     std::vector<char> m_names;
     std::vector<quint32> m_nameAt;

@@ -286,7 +286,8 @@ private Q_SLOTS:
         QVERIFY(catalog);
         QVERIFY(catalog->store().size() > 5000);
         std::vector<quint32> hits;
-        QVERIFY2(!catalog->store().findContaining("a", nullptr, hits, FileIndex::PoolPerTier),
+        QVERIFY2(
+            !catalog->store().findContaining("a", false, nullptr, hits, FileIndex::PoolPerTier),
             "the pools fill, so the sweep narrows to prefixes");
         const QStringList typed = {"r", "re", "rep", "repo", "re", "a", "ab", "abé", "ab", "e", "é",
             "éx", "日", "日本", "x", "xa", "i̇", "ss", "ß", "o", "o.", "o.b", "-", "ba", "b"};
