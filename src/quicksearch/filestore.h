@@ -61,8 +61,8 @@ public:
 
     // Live files or folders whose lower-cased name holds `needle`, in list
     // order; only among `within` when given. A hit whose name starts with the needle
-    // carries PrefixHit. With `enoughInside`, once that many hits of each
-    // kind lie inside their names, the rest of the sweep keeps only names that
+    // carries PrefixHit. With `enoughInside`, once that many hits lie inside
+    // their names, the rest of the sweep keeps only names that
     // start with the needle (a search never ranks more inside hits than its
     // pool holds); the result then is not all hits, and false is returned.
     bool findContaining(QByteArrayView needle, bool folders, const std::vector<quint32> *within,
