@@ -317,11 +317,12 @@ int main(int argc, char **argv)
         std::printf("32 changes: %.3f ms added, %.3f ms removed (goal <= 5)\n", add, remove);
     }
     {
-        // The store a hand-over replaces is freed on the interface thread.
+        // What a hand-over spares the interface thread by freeing the old list on a pool thread.
         QElapsedTimer timer;
         timer.start();
         catalog.reset();
-        std::printf("releasing the list: %.2f ms\n", msSince(timer));
+        std::printf("freeing the list (off the interface thread at a hand-over): %.2f ms\n",
+            msSince(timer));
     }
     return 0;
 }
