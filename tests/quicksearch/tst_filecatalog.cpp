@@ -188,6 +188,22 @@ private Q_SLOTS:
         QCOMPARE(store.lowerNameText(0), QStringLiteral("a.txt"));
     }
 
+    void walksTreesDeeperThanItKeepsOpen()
+    {
+        QTemporaryDir dir;
+        QString rel;
+        for (int depth = 0; depth < FileCatalog::MaxOpenDepth + 20; ++depth)
+            rel += QStringLiteral("d%1/").arg(depth % 3);
+        touch(dir.filePath(rel + "bottom.txt"));
+        FileStore store(dir.path());
+        std::atomic_bool cancel = false;
+        FileCatalog::scanInto(
+            *DirectoryScanner::create(), QFile::encodeName(dir.path()), store, nullptr, cancel);
+        QCOMPARE(store.size(), quint32(FileCatalog::MaxOpenDepth + 21));
+        QCOMPARE(store.pathOf(store.size() - 1), dir.filePath(rel + "bottom.txt"));
+        QCOMPARE(store.find((rel + "bottom.txt").toUtf8()), qint64(store.size() - 1));
+    }
+
     void searchRanksTiersScoresAndListOrder_data()
     {
         QTest::addColumn<QString>("query");
@@ -234,6 +250,37 @@ private Q_SLOTS:
             QCOMPARE(entry.lowerName, entry.path.mid(entry.path.lastIndexOf('/') + 1).toLower());
             QCOMPARE(entry.isDir, kind == FileIndex::Folders);
         }
+    }
+
+    void countsEntriesUnderFolders_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("count");
+        QTest::newRow("folder") << "/home/u/docs" << 2;
+        QTest::newRow("trailing separator") << "/home/u/docs/" << 2;
+        QTest::newRow("nested") << "/home/u/work" << 4;
+        QTest::newRow("name prefix only") << "/home/u/doc" << 0;
+        QTest::newRow("the root") << "/home/u" << 14;
+        QTest::newRow("above the root") << "/home" << 14;
+        QTest::newRow("top") << "/" << 14;
+        QTest::newRow("elsewhere") << "/home/v" << 0;
+        QTest::newRow("a file") << "/home/u/work/a.txt" << 0;
+        QTest::newRow("doubled separator") << "/home/u//work" << 0;
+        QTest::newRow("other case") << "/home/u/Work" << 0;
+        QTest::newRow("empty") << "" << 0;
+    }
+
+    void countsEntriesUnderFolders()
+    {
+        QFETCH(QString, folder);
+        QFETCH(int, count);
+        auto catalog = readyCatalog("/home/u", searchTree());
+        QVERIFY(catalog);
+        QCOMPARE(catalog->store().countUnder({folder, "/home/u/Projects"}), QList<int>({count, 1}));
+        int plain = 0;
+        for (quint32 i = 0; i < catalog->store().size(); ++i)
+            plain += PathPolicy::isUnder(catalog->store().pathOf(i), folder) ? 1 : 0;
+        QCOMPARE(plain, count);
     }
 
     void searchKeepsAPoolPerTier()
