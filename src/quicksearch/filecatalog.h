@@ -1,0 +1,102 @@
+#pragma once
+
+#include "platform/directoryscanner.h"
+#include "platform/directorywatcher.h"
+#include "platform/pathpolicy.h"
+#include "quicksearch/fileindex.h"
+#include "quicksearch/filestore.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+// The working state of the file index for one root folder: the list, its
+// scan and watch threads, the change queue and the search. FileIndex keeps
+// one for the home folder; tests make their own.
+class FileCatalog : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Change = DirectoryChange;
+    using ScannerFactory = std::function<std::unique_ptr<DirectoryScanner>()>;
+    using Clock = std::function<qint64()>; // milliseconds, monotonic
+
+    // Folders deeper than this are opened from the root by their path, so a
+    // deep tree cannot run out of file descriptors.
+    static constexpr int MaxOpenDepth = 128;
+
+    explicit FileCatalog(const QString &root, QObject *parent = nullptr);
+    ~FileCatalog() override;
+
+    void setScannerFactory(ScannerFactory factory) { m_scannerFactory = std::move(factory); }
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+
+    void startScan();
+    void startWatcher();
+    void stop();
+
+    bool isReady() const { return m_ready; }
+    bool isScanning() const { return m_scanning; }
+    bool isWatching() const { return m_watcher != nullptr; }
+    void setOnReady(std::function<void()> callback) { m_onReady = std::move(callback); }
+
+    QList<FileIndex::Entry> search(const QString &query, int limit, FileIndex::Kind kind);
+    void forgetNarrowing();
+    const FileStore &store() const { return *m_store; }
+
+    void queueChanges(QList<Change> changes);
+    void requestRescan();
+    void flushChanges();
+    bool applyChange(const Change &change);
+    int pendingCount() const { return int(m_pending.size()); }
+    QTimer *coalesceTimer() { return &m_coalesce; }
+    QTimer *rescanTimer() { return &m_rescanDelay; }
+
+    static bool isExcludedDir(QByteArrayView name);
+    static bool isExcludedPath(const QString &rel);
+
+    // Walks `root` into `store`: the body of a scan, on its own thread.
+    static void scanInto(DirectoryScanner &scanner, const QByteArray &root, FileStore &store,
+        DirectoryWatcher *watcher, const std::atomic_bool &cancel);
+
+private:
+    void handOver(std::shared_ptr<FileStore> store);
+    void scanFinished(qint64 startedAt);
+    void startScanSoon();
+    struct Narrowing
+    {
+        QString query;
+        std::vector<quint32> hits;
+        bool complete = true; // the hits may narrow the next query
+    };
+    void narrow(Narrowing &narrowing, const QString &q, bool folders);
+    void notifyReady();
+
+    QString m_root;
+    QByteArray m_rootBytes;
+    std::shared_ptr<FileStore> m_store;
+    ScannerFactory m_scannerFactory;
+    Clock m_clock;
+    std::shared_ptr<std::atomic_bool> m_cancel;
+    std::shared_ptr<DirectoryWatcher> m_watcher;
+    QPointer<QThread> m_scanThread;
+    QPointer<QThread> m_watchThread;
+    std::function<void()> m_onReady;
+    bool m_ready = false;
+    bool m_scanning = false;
+    bool m_needRescan = false;
+    QList<Change> m_pending;
+    QTimer m_coalesce;
+    QTimer m_rescanDelay;
+    qint64 m_lastScanStart = 0;
+    qint64 m_lastScanEnd = 0;
+    bool m_hasScanned = false;
+    Narrowing m_narrowing[2]; // files, folders
+    std::vector<quint32> m_spareHits;
+};
