@@ -34,3 +34,8 @@ LauncherElement FileIndex::asElement(const Entry &entry)
     element.value = entry.path;
     return element;
 }
+
+QList<qint64> FileIndex::countUnder(const QStringList &folders)
+{
+    return QList<qint64>(folders.size(), 0);
+}

@@ -27,4 +27,6 @@ public:
     static QList<Entry> search(const QString &query, int limit, Kind kind);
     static QIcon iconFor(const Entry &entry);
     static LauncherElement asElement(const Entry &entry);
+    // For each folder, how many entries lie inside it; one pass for all.
+    static QList<qint64> countUnder(const QStringList &folders);
 };

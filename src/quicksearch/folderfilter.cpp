@@ -8,9 +8,7 @@ QStringList FolderFilter::folders()
     return {};
 }
 
-void FolderFilter::setFolders(const QStringList &)
-{
-}
+void FolderFilter::setFolders(const QStringList &) { }
 
 bool FolderFilter::accepts(const QString &)
 {
