@@ -6,8 +6,10 @@
 #include "i18n/localization.h"
 #include "quicksearch/confirmdot.h"
 #include "quicksearch/folderfilter.h"
+#include "quicksearch/folderpickerdialog.h"
 #include "quicksearch/ghostlineedit.h"
 #include "quicksearch/spotlightresultdelegate.h"
+#include "quicksearch/spotlightsettingsdialog.h"
 #include "theme/iconhelper.h"
 #include "theme/theme.h"
 #include "widgets/actionsmenu.h"
@@ -17,16 +19,6 @@
 #include "widgets/pillstyle.h"
 #include "widgets/togglefilter.h"
 
-// The folder picker and the settings dialog open only in builds that have them;
-// without them the two entry points just return the focus to the field.
-#if __has_include("quicksearch/folderpickerdialog.h")
-#include "quicksearch/folderpickerdialog.h"
-#define ULVANA_HAS_FOLDER_PICKER 1
-#endif
-#if __has_include("quicksearch/spotlightsettingsdialog.h")
-#include "quicksearch/spotlightsettingsdialog.h"
-#define ULVANA_HAS_SPOTLIGHT_SETTINGS 1
-#endif
 
 #include <QDir>
 #include <QGuiApplication>
@@ -259,7 +251,6 @@ void SpotlightWindow::showFilterMenu()
 void SpotlightWindow::showFolderPicker()
 {
     const AutoQuitBlocker blocker;
-#ifdef ULVANA_HAS_FOLDER_PICKER
     FolderPickerDialog dialog(this);
     alignDialogToSearchBar(&dialog);
     if (dialog.exec() == QDialog::Accepted) {
@@ -267,14 +258,14 @@ void SpotlightWindow::showFolderPicker()
         refreshFilterChips();
         rebuildResults(m_searchInput->text(), m_scopeKeys);
     }
-#endif
+    // Not every window system hands the activation back when a dialog closes.
+    activateWindow();
     m_searchInput->setFocus();
 }
 
 void SpotlightWindow::showSettingsDialog()
 {
     const AutoQuitBlocker blocker;
-#ifdef ULVANA_HAS_SPOTLIGHT_SETTINGS
     SpotlightSettingsDialog::Option allOption;
     QList<SpotlightSettingsDialog::Option> options;
     QStringList optionKeys;
@@ -299,7 +290,7 @@ void SpotlightWindow::showSettingsDialog()
     alignDialogToSearchBar(&dialog);
     if (dialog.exec() == QDialog::Accepted)
         applySettingsChoice(dialog.chosenIndices(), dialog.appearanceChanged());
-#endif
+    activateWindow();
     m_searchInput->setFocus();
 }
 

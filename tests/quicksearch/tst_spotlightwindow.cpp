@@ -8,6 +8,7 @@
 #include "quicksearch/ghostlineedit.h"
 #include "quicksearch/spotlightresultdelegate.h"
 #include "quicksearch/spotlightwindow.h"
+#include "quicksearch/folderpickerdialog.h"
 #include "quicksearch/usagestats.h"
 #include "theme/theme.h"
 #include "widgets/autoquitblocker.h"
@@ -186,7 +187,8 @@ void TstSpotlightWindow::useFiles(bool ready)
 {
     if (!ready) {
         // The index that has not finished its first scan.
-        SpotlightWindow::setFileSource({});
+        SpotlightWindow::setFileSource({[] { return false; },
+            [](const QString &, int, FileIndex::Kind) { return QList<FileIndex::Entry>(); }});
         return;
     }
     SpotlightWindow::setFileSource({[] { return true; },
@@ -719,12 +721,12 @@ void TstSpotlightWindow::launchesCountsAndHides_data()
         << "org.ulvana.catalog.desktop" << true;
     QTest::newRow("file, double click")
         << "cats.t"
-        << "cats.txt" << false << QStringList {"open file://HOME/cats.txt"} << "HOME/cats.txt"
+        << "cats.txt" << false << QStringList {"default file://HOME/cats.txt"} << "HOME/cats.txt"
         << true;
     QTest::newRow("web row is not counted")
         << "cat"
         << "cat — Google Search" << false
-        << QStringList {"open https://www.google.com/search?q=cat"} << "" << false;
+        << QStringList {"default https://www.google.com/search?q=cat"} << "" << false;
     QTest::newRow("calculation is not counted")
         << "2+2"
         << "2+2 = 4" << false << QStringList {"clip 4"} << "" << false;
@@ -981,6 +983,16 @@ void TstSpotlightWindow::filterMenuAppliesTogglesOnlyWhenConfirmed()
 
     QVERIFY(showWindow());
     m_window->setScopeKeys({"Snippet"});
+    // The folder row opens the folder picker once the menu is gone: leave it.
+    QTimer pickerCloser;
+    bool pickerShown = false;
+    connect(&pickerCloser, &QTimer::timeout, this, [&] {
+        if (auto *picker = qobject_cast<FolderPickerDialog *>(QApplication::activeModalWidget())) {
+            pickerShown = true;
+            picker->reject();
+        }
+    });
+    pickerCloser.start(20);
     runMenu([&](QMenu *menu) {
         const QList<QAction *> actions = menu->actions();
         QCOMPARE(actions.size(), 8); // six scopes, a separator, the folder row
@@ -1002,8 +1014,9 @@ void TstSpotlightWindow::filterMenuAppliesTogglesOnlyWhenConfirmed()
         QTRY_VERIFY(!menu->isVisible());
     });
     QCOMPARE(m_window->scopeKeys(), scopes);
+    QCOMPARE(pickerShown, end == "folders");
     QVERIFY(!m_window->findChild<ConfirmDot *>());
-    QCOMPARE(QApplication::focusWidget(), field());
+    QTRY_COMPARE(QApplication::focusWidget(), field());
 }
 
 void TstSpotlightWindow::confirmDotSitsBesideTheToggledRow_data()

@@ -1,0 +1,230 @@
+#include "quicksearch/fileindex.h"
+#include "quicksearch/folderfilter.h"
+#include "quicksearch/folderpickerdialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+class TestFolderPickerDialog : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void nothingSavedChecksOnlyTheAllRow();
+    void folderRowsAndAllRowExcludeEachOther();
+    void listsSavedFoldersOnceAndKeepsMissingOnes();
+    void addingAFolderChecksItWithTheEarlierChoice_data();
+    void addingAFolderChecksItWithTheEarlierChoice();
+    void refusesAFolderOutsideTheHomeFolder_data();
+    void refusesAFolderOutsideTheHomeFolder();
+    void rowsCountIndexedEntriesOnceReady();
+    void keysAcceptAndReject_data();
+    void keysAcceptAndReject();
+
+private:
+    static QString home() { return QDir::homePath(); }
+    static QStringList rowPaths(const FolderPickerDialog &dialog);
+    static bool checked(const FolderPickerDialog &dialog, int row);
+    static void clickRow(FolderPickerDialog &dialog, int row);
+};
+
+void TestFolderPickerDialog::initTestCase()
+{
+    // Two of the user's standard folders exist; the others do not.
+    QVERIFY(QDir(home()).mkpath(QStringLiteral("Desktop")));
+    QVERIFY(QDir(home()).mkpath(QStringLiteral("Documents")));
+    QVERIFY(QDir(home()).mkpath(QStringLiteral("Projects/ulvana")));
+}
+
+void TestFolderPickerDialog::init()
+{
+    FolderFilter::setFolders({});
+    FolderPickerDialog::setFolderChooser({});
+}
+
+QStringList TestFolderPickerDialog::rowPaths(const FolderPickerDialog &dialog)
+{
+    QStringList paths;
+    for (int row = 0; row < dialog.list()->count(); ++row)
+        paths.append(dialog.list()->item(row)->data(Qt::UserRole).toString());
+    return paths;
+}
+
+bool TestFolderPickerDialog::checked(const FolderPickerDialog &dialog, int row)
+{
+    // The check mark the delegate paints comes from the same probe.
+    QListWidgetItem *item = dialog.list()->item(row);
+    if (row == 0)
+        return dialog.chosen().isEmpty();
+    return item->isSelected();
+}
+
+void TestFolderPickerDialog::clickRow(FolderPickerDialog &dialog, int row)
+{
+    QListWidget *list = dialog.list();
+    const QRect rect = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+void TestFolderPickerDialog::nothingSavedChecksOnlyTheAllRow()
+{
+    FolderPickerDialog dialog;
+    QCOMPARE(
+        rowPaths(dialog), QStringList({QString(), home() + "/Desktop", home() + "/Documents"}));
+    QCOMPARE(dialog.list()->item(0)->text(), QStringLiteral("All folders"));
+    QCOMPARE(dialog.list()->item(1)->text(), QStringLiteral("Desktop"));
+    QVERIFY(checked(dialog, 0));
+    QVERIFY(!checked(dialog, 1));
+    QVERIFY(dialog.chosen().isEmpty());
+}
+
+void TestFolderPickerDialog::folderRowsAndAllRowExcludeEachOther()
+{
+    FolderPickerDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    clickRow(dialog, 2);
+    QCOMPARE(dialog.chosen(), QStringList({home() + "/Documents"}));
+    QVERIFY(!checked(dialog, 0));
+    clickRow(dialog, 1);
+    QCOMPARE(dialog.chosen(), QStringList({home() + "/Desktop", home() + "/Documents"}));
+
+    clickRow(dialog, 0);
+    QVERIFY(dialog.chosen().isEmpty());
+    QVERIFY(checked(dialog, 0));
+    QVERIFY(!dialog.list()->item(0)->isSelected());
+}
+
+void TestFolderPickerDialog::listsSavedFoldersOnceAndKeepsMissingOnes()
+{
+    const QString gone = home() + "/Gone";
+    // Case matters on this platform: ~/documents is another folder.
+    const QString otherCase = home() + "/documents";
+    FolderFilter::setFolders({home() + "/Documents", gone, otherCase});
+    FolderPickerDialog dialog;
+    QCOMPARE(rowPaths(dialog),
+        QStringList({QString(), home() + "/Desktop", home() + "/Documents", gone, otherCase}));
+    QCOMPARE(dialog.chosen(), QStringList({home() + "/Documents", gone, otherCase}));
+    QVERIFY(!checked(dialog, 0));
+}
+
+void TestFolderPickerDialog::addingAFolderChecksItWithTheEarlierChoice_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("expectedChosen");
+    QTest::newRow("inside home") << home() + "/Projects/ulvana"
+                                 << QStringList({home() + "/Desktop", home() + "/Projects/ulvana"});
+    QTest::newRow("home itself") << home() << QStringList({home() + "/Desktop", home()});
+    QTest::newRow("cancelled") << QString() << QStringList({home() + "/Desktop"});
+}
+
+void TestFolderPickerDialog::addingAFolderChecksItWithTheEarlierChoice()
+{
+    QFETCH(QString, answer);
+    QFETCH(QStringList, expectedChosen);
+    QString askedFrom;
+    FolderPickerDialog::setFolderChooser([&](QWidget *, const QString &, const QString &start) {
+        askedFrom = start;
+        return answer;
+    });
+    FolderPickerDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    clickRow(dialog, 1);
+
+    dialog.findChild<QPushButton *>(QStringLiteral("folderPickAddBtn"))->click();
+    QCOMPARE(askedFrom, home());
+    QCOMPARE(dialog.chosen(), expectedChosen);
+}
+
+void TestFolderPickerDialog::refusesAFolderOutsideTheHomeFolder_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("other tree") << QStringLiteral("/srv/data");
+    // A sibling whose name starts with the home folder's is still outside.
+    QTest::newRow("sibling prefix") << home() + "-archive";
+    QTest::newRow("other case") << home().toUpper() + "/Desktop";
+}
+
+void TestFolderPickerDialog::refusesAFolderOutsideTheHomeFolder()
+{
+    QFETCH(QString, answer);
+    FolderPickerDialog::setFolderChooser(
+        [&](QWidget *, const QString &, const QString &) { return answer; });
+    FolderPickerDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QStringList before = rowPaths(dialog);
+
+    QString warning;
+    QTimer::singleShot(0, &dialog, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        QVERIFY(box && box != &dialog);
+        const QList<QLabel *> labels = box->findChildren<QLabel *>();
+        for (QLabel *label : labels)
+            warning += label->text() + '\n';
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    dialog.findChild<QPushButton *>(QStringLiteral("folderPickAddBtn"))->click();
+
+    QVERIFY2(warning.contains(QStringLiteral("Outside the home folder")), qPrintable(warning));
+    QVERIFY2(warning.contains(home()), qPrintable(warning));
+    QCOMPARE(rowPaths(dialog), before);
+}
+
+void TestFolderPickerDialog::rowsCountIndexedEntriesOnceReady()
+{
+    QFile(home() + "/Documents/a.txt").open(QIODevice::WriteOnly);
+    QFile(home() + "/Documents/b.txt").open(QIODevice::WriteOnly);
+    {
+        FolderPickerDialog dialog;
+        if (FileIndex::isReady())
+            QSKIP("the index was built by an earlier case");
+        QCOMPARE(dialog.list()->item(2)->text(), QStringLiteral("Documents"));
+    }
+    FileIndex::build();
+    QTRY_VERIFY_WITH_TIMEOUT(FileIndex::isReady(), 10000);
+    FolderPickerDialog dialog;
+    QCOMPARE(dialog.list()->item(1)->text(), QStringLiteral("Desktop  ·  0 items"));
+    QCOMPARE(dialog.list()->item(2)->text(), QStringLiteral("Documents  ·  2 items"));
+}
+
+void TestFolderPickerDialog::keysAcceptAndReject_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("result");
+    QTest::newRow("return") << int(Qt::Key_Return) << int(QDialog::Accepted);
+    QTest::newRow("escape") << int(Qt::Key_Escape) << int(QDialog::Rejected);
+    QTest::newRow("backspace") << int(Qt::Key_Backspace) << int(QDialog::Rejected);
+}
+
+void TestFolderPickerDialog::keysAcceptAndReject()
+{
+    QFETCH(int, key);
+    QFETCH(int, result);
+    FolderPickerDialog dialog;
+    QTimer::singleShot(0, &dialog, [&] {
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QWidget *focus = QApplication::focusWidget();
+        QCOMPARE(focus, dialog.list());
+        // Space checks the current row from the keyboard.
+        QTest::keyClick(focus, Qt::Key_Down);
+        QTest::keyClick(focus, Qt::Key_Space);
+        QTest::keyClick(focus, Qt::Key(key));
+    });
+    QCOMPARE(dialog.exec(), result);
+    QCOMPARE(dialog.chosen(), QStringList({home() + "/Desktop"}));
+}
+
+QTEST_MAIN(TestFolderPickerDialog)
+#include "tst_folderpickerdialog.moc"
