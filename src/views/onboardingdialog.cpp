@@ -11,19 +11,33 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr char kCompletedKey[] = "Onboarding/Completed";
 
+// Narrower side padding, so "Bahasa Indonesia" fits a shared row.
+const QString LangButtonPadding = QStringLiteral("QPushButton { padding: 8px 6px; }");
+
 // Japanese is an interface language but not offered on the first slide.
-constexpr OnboardingDialog::LangChoice kLangChoices[] = {
-    {Lang::En, "English"}, {Lang::Id, "Bahasa Indonesia"}, {Lang::Es, "Espa\u00f1ol"}};
+constexpr OnboardingDialog::LangChoice kLangChoices[]
+    = {{Lang::En, "English"}, {Lang::Id, "Bahasa Indonesia"}, {Lang::Es, "Espa\u00f1ol"}};
 
 QString lookup(const char *key)
 {
     return Tr::t(QLatin1String(key));
+}
+
+// A slide text with markup is shown as rich text, where a plain line break
+// would collapse into a blank.
+QString slideText(const char *key)
+{
+    QString text = lookup(key);
+    if (Qt::mightBeRichText(text))
+        text.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    return text;
 }
 
 } // namespace
@@ -48,12 +62,12 @@ OnboardingDialog::OnboardingDialog(QWidget *parent)
     m_stack = new QStackedWidget(background);
     m_stack->addWidget(createSlide0());
     m_stack->addWidget(createSlide1());
-    m_stack->addWidget(createSlide(
-        m_title2, m_desc2, "onboarding.slide2.title", "onboarding.slide2.desc"));
-    m_stack->addWidget(createSlide(
-        m_title3, m_desc3, "onboarding.slide3.title", "onboarding.slide3.desc"));
-    m_stack->addWidget(createSlide(
-        m_title4, m_desc4, "onboarding.slide4.title", "onboarding.slide4.desc"));
+    m_stack->addWidget(
+        createSlide(m_title2, m_desc2, "onboarding.slide2.title", "onboarding.slide2.desc"));
+    m_stack->addWidget(
+        createSlide(m_title3, m_desc3, "onboarding.slide3.title", "onboarding.slide3.desc"));
+    m_stack->addWidget(
+        createSlide(m_title4, m_desc4, "onboarding.slide4.title", "onboarding.slide4.desc"));
     layout->addWidget(m_stack, 1);
 
     auto *nav = new QHBoxLayout;
@@ -111,6 +125,7 @@ QWidget *OnboardingDialog::createSlide0()
     const ColorTokens c = Theme::colors();
     auto *slide = new QWidget;
     auto *layout = new QVBoxLayout(slide);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addStretch();
     // One heading in all three offered languages: no language is chosen yet.
     auto *heading = new QLabel(
@@ -118,16 +133,20 @@ QWidget *OnboardingDialog::createSlide0()
     heading->setStyleSheet(
         QStringLiteral("color: %1; font-size: 20px; font-weight: bold;").arg(c.onSurface));
     heading->setAlignment(Qt::AlignCenter);
+    heading->setWordWrap(true);
     layout->addWidget(heading);
     layout->addSpacing(16);
 
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
-    row->addStretch();
     for (const LangChoice &choice : kLangChoices) {
         auto *button = new QPushButton(QString::fromUtf8(choice.label), slide);
         button->setObjectName(QStringLiteral("onboardingLang_%1").arg(Tr::codeFor(choice.lang)));
-        button->setFixedSize(LangButtonWidth, LangButtonHeight);
+        // Three full-width buttons do not fit the dialog's body: they share
+        // the row, up to their full width.
+        button->setFixedHeight(LangButtonHeight);
+        button->setMaximumWidth(LangButtonWidth);
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         const Lang lang = choice.lang;
         connect(button, &QPushButton::clicked, this, [this, lang] {
             Tr::setLanguage(lang);
@@ -135,10 +154,9 @@ QWidget *OnboardingDialog::createSlide0()
             retranslateSlides();
             nextSlide();
         });
-        row->addWidget(button);
+        row->addWidget(button, 1);
         m_langButtons.append(button);
     }
-    row->addStretch();
     layout->addLayout(row);
     layout->addStretch();
     styleLanguageButtons();
@@ -151,7 +169,8 @@ void OnboardingDialog::styleLanguageButtons()
     for (int i = 0; i < m_langButtons.size(); ++i) {
         const bool current = kLangChoices[i].lang == Tr::currentLang;
         m_langButtons.at(i)->setStyleSheet(
-            current ? Theme::primaryBtnStyle(c) : Theme::actionBtnStyle(c, QString()));
+            (current ? Theme::primaryBtnStyle(c) : Theme::actionBtnStyle(c, QString()))
+            + LangButtonPadding);
     }
 }
 
@@ -166,9 +185,9 @@ QWidget *OnboardingDialog::createSlide1()
         QStringLiteral("color: %1; font-size: 24px; font-weight: bold;").arg(c.onSurface));
     m_title1->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_title1);
-    m_desc1 = new QLabel(lookup("onboarding.slide1.desc"), slide);
-    m_desc1->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; text-align: center;")
-                               .arg(c.onSurfaceVariant));
+    m_desc1 = new QLabel(slideText("onboarding.slide1.desc"), slide);
+    m_desc1->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 14px; text-align: center;").arg(c.onSurfaceVariant));
     m_desc1->setAlignment(Qt::AlignCenter);
     m_desc1->setWordWrap(true);
     layout->addWidget(m_desc1);
@@ -186,7 +205,7 @@ QWidget *OnboardingDialog::createSlide(
     title = new QLabel(lookup(titleKey), slide);
     title->setStyleSheet(Theme::dialogTitleStyle(c));
     layout->addWidget(title);
-    desc = new QLabel(lookup(descKey), slide);
+    desc = new QLabel(slideText(descKey), slide);
     desc->setStyleSheet(
         QStringLiteral("color: %1; font-size: 14px; line-height: 1.5;").arg(c.onSurfaceVariant));
     desc->setWordWrap(true);
@@ -246,16 +265,16 @@ void OnboardingDialog::prevSlide()
 void OnboardingDialog::retranslateSlides()
 {
     m_title1->setText(lookup("onboarding.slide1.title"));
-    m_desc1->setText(lookup("onboarding.slide1.desc"));
+    m_desc1->setText(slideText("onboarding.slide1.desc"));
     m_title2->setText(lookup("onboarding.slide2.title"));
-    m_desc2->setText(lookup("onboarding.slide2.desc"));
+    m_desc2->setText(slideText("onboarding.slide2.desc"));
     m_title3->setText(lookup("onboarding.slide3.title"));
-    m_desc3->setText(lookup("onboarding.slide3.desc"));
+    m_desc3->setText(slideText("onboarding.slide3.desc"));
     m_title4->setText(lookup("onboarding.slide4.title"));
-    m_desc4->setText(lookup("onboarding.slide4.desc"));
+    m_desc4->setText(slideText("onboarding.slide4.desc"));
     m_prevBtn->setText(lookup("onboarding.btn_prev"));
-    m_nextBtn->setText(
-        lookup(m_currentSlide == SlideCount - 1 ? "onboarding.btn_start_tour" : "onboarding.btn_next"));
+    m_nextBtn->setText(lookup(
+        m_currentSlide == SlideCount - 1 ? "onboarding.btn_start_tour" : "onboarding.btn_next"));
 }
 
 void OnboardingDialog::keyPressEvent(QKeyEvent *event)

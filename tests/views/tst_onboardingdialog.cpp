@@ -1,6 +1,6 @@
-#include "views/onboardingdialog.h"
 #include "i18n/localization.h"
 #include "theme/theme.h"
+#include "views/onboardingdialog.h"
 
 #include <QApplication>
 #include <QFile>
@@ -95,12 +95,11 @@ void TestOnboardingDialog::everyWayOutCompletesAndAsksForTheTour_data()
     QTest::addColumn<bool>("close");
     QTest::addColumn<int>("result");
     QTest::newRow("escape on slide 0") << Keys {Qt::Key_Escape} << false << int(QDialog::Rejected);
-    QTest::newRow("backspace on slide 2")
-        << Keys {Qt::Key_Space, Qt::Key_Right, Qt::Key_Backspace} << false
-        << int(QDialog::Rejected);
+    QTest::newRow("backspace on slide 2") << Keys {Qt::Key_Space, Qt::Key_Right, Qt::Key_Backspace}
+                                          << false << int(QDialog::Rejected);
     QTest::newRow("enter on the last slide")
-        << Keys {Qt::Key_Space, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Enter}
-        << false << int(QDialog::Accepted);
+        << Keys {Qt::Key_Space, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Enter} << false
+        << int(QDialog::Accepted);
     QTest::newRow("closed") << Keys {Qt::Key_Space} << true << int(QDialog::Rejected);
 }
 
@@ -133,13 +132,14 @@ void TestOnboardingDialog::languageButtonSwitchesTextsAndMovesOn()
     QVERIFY(dialog.languageChanged());
     QCOMPARE(dialog.currentSlide(), 1);
     QVERIFY(indonesian->styleSheet() != restingStyle);
-    QCOMPARE(indonesian->styleSheet(), Theme::primaryBtnStyle(Theme::colors()));
+    QVERIFY(indonesian->styleSheet().startsWith(Theme::primaryBtnStyle(Theme::colors())));
     const QList<QLabel *> labels = dialog.findChildren<QLabel *>();
     QStringList texts;
     for (QLabel *label : labels)
         texts.append(label->text());
     QVERIFY(texts.contains(Tr::t(QStringLiteral("onboarding.slide1.title"))));
-    QCOMPARE(button(dialog, "onboardingNextBtn")->text(), Tr::t(QStringLiteral("onboarding.btn_next")));
+    QCOMPARE(
+        button(dialog, "onboardingNextBtn")->text(), Tr::t(QStringLiteral("onboarding.btn_next")));
     QVERIFY(Tr::t(QStringLiteral("onboarding.btn_next")) != QStringLiteral("Next"));
     // The choice is stored however the dialog ends.
     dialog.reject();
