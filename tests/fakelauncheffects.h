@@ -7,8 +7,9 @@
 #include <QUrl>
 
 // Records what a launch would do, in order, one line per effect:
-//   "start PROGRAM|ARG|ARG", "open URL", "desktop ID", "clip TEXT",
-//   "box TITLE: TEXT". Programs, URLs and entries listed as refused fail.
+//   "start PROGRAM|ARG|ARG", "open URL", "default URL", "desktop ID",
+//   "clip TEXT", "box TITLE: TEXT". Programs, URLs and entries listed as
+//   refused fail.
 class FakeLaunchEffects : public LaunchDispatcher::Effects
 {
 public:
@@ -24,6 +25,12 @@ public:
     bool openUrl(const QUrl &url) override
     {
         log << QStringLiteral("open ") + url.toString();
+        return !refusedUrls.contains(url.toString());
+    }
+
+    bool openWithDefaultProgram(const QUrl &url) override
+    {
+        log << QStringLiteral("default ") + url.toString();
         return !refusedUrls.contains(url.toString());
     }
 

@@ -3,7 +3,7 @@
 
 ULVANA_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools \
 qt6-qpa-plugins libglib2.0-dev libx11-dev libx11-xcb-dev libxcb1-dev libxcb-keysyms1-dev \
-xvfb xauth xdotool fonts-noto-cjk dbus-daemon"
+xvfb xauth xdotool x11-xkb-utils fonts-noto-cjk dbus-daemon"
 
 ulvana_install_packages() {
     missing=""
@@ -33,11 +33,15 @@ ulvana_install_fonts() {
     fi
 }
 
+# ulvana_build [FOLDER [CMAKE OPTIONS...]]: configures FOLDER (build/ by
+# default) once with the options, then builds it.
 ulvana_build() {
-    if [ ! -f build/build.ninja ]; then
-        cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    folder=${1:-build}
+    [ $# -gt 0 ] && shift
+    if [ ! -f "$folder/build.ninja" ]; then
+        cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
     fi
-    cmake --build build --parallel "$(nproc)"
+    cmake --build "$folder" --parallel "$(nproc)"
 }
 
 ulvana_setup() {

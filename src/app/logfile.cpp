@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 
 #include <cstdlib>
@@ -27,6 +28,16 @@ const char *levelWord(QtMsgType type)
     return "DEBUG";
 }
 
+void rotateIfLarge(const QString &path, qint64 limit)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() <= limit)
+        return;
+    const QString older = path + QStringLiteral(".1");
+    QFile::remove(older);
+    QFile::rename(path, older);
+}
+
 QString formatLine(QtMsgType type, const QString &msg, const QDateTime &stamp)
 {
     return stamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QStringLiteral(" [")
@@ -44,8 +55,13 @@ void fileMessageHandler(QtMsgType type, const QMessageLogContext &, const QStrin
     static QFile *file = new QFile;
 
     const QMutexLocker locker(&mutex);
+    static bool rotated = false;
     if (!file->isOpen()) {
         file->setFileName(AppDataFolder::filePath(QStringLiteral("debug.log")));
+        if (!rotated) {
+            rotated = true;
+            LogFile::rotateIfLarge(file->fileName(), LogFile::RotateSize);
+        }
         file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
     }
     if (file->isOpen()) {

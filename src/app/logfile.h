@@ -12,6 +12,13 @@ void fileMessageHandler(QtMsgType type, const QMessageLogContext &context, const
 
 namespace LogFile {
 
+// A log above this size is set aside at the first message of a run.
+inline constexpr qint64 RotateSize = 10 * 1024 * 1024;
+
+// Renames `path` to `path` + ".1", replacing an older one, when it is a
+// file larger than `limit` bytes.
+void rotateIfLarge(const QString &path, qint64 limit);
+
 // The level word written for a message type.
 const char *levelWord(QtMsgType type);
 

@@ -5,7 +5,9 @@
 #include <QCryptographicHash>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 namespace SingleInstance {
@@ -16,6 +18,35 @@ constexpr int ConnectTimeoutMs = 300;
 constexpr int RetryDelayMs = 150;
 constexpr int WriteTimeoutMs = 500;
 constexpr int ReadTimeoutMs = 500;
+// Unknown bytes are logged this far, so a flood cannot fill the disk.
+constexpr qsizetype LoggedBytes = 64;
+
+// The bytes of one wake-up connection, gathered across its signals.
+struct WakeUpBytes : QObject
+{
+    using QObject::QObject;
+    QByteArray bytes;
+    bool done = false;
+};
+
+void serveMessage(const QByteArray &received, QWidget *window)
+{
+    if (received == WakeUpMessage) {
+        if (!window)
+            return;
+        if (window->isHidden() || window->windowOpacity() < 1.0) {
+            window->show();
+        } else {
+            window->activateWindow();
+            window->raise();
+        }
+    } else if (received.size() > LoggedBytes) {
+        qWarning().nospace() << "IPC: menerima data tak dikenal: " << received.left(LoggedBytes)
+                             << "\u2026";
+    } else if (!received.isEmpty()) {
+        qWarning() << "IPC: menerima data tak dikenal:" << received;
+    }
+}
 } // namespace
 
 QString instanceKey(const QString &programFolder)
@@ -69,23 +100,40 @@ void handleWakeUp(QLocalServer *server, QWidget *window)
     QLocalSocket *socket = server->nextPendingConnection();
     if (!socket)
         return;
-    QByteArray received = socket->readAll();
-    while (received.size() < 4) {
-        if (!socket->waitForReadyRead(ReadTimeoutMs))
-            break;
-        received += socket->readAll();
-    }
-    if (received == WakeUpMessage) {
-        if (window->isHidden() || window->windowOpacity() < 1.0) {
-            window->show();
-        } else {
-            window->activateWindow();
-            window->raise();
-        }
-    } else if (!received.isEmpty()) {
-        qWarning() << "IPC: menerima data tak dikenal:" << received;
-    }
-    socket->deleteLater();
+    // Collected without blocking: a connection that sends nothing must not
+    // hold up the interface, nor the connections behind it.
+    // A flood is not buffered: more than the logged bytes is never needed.
+    socket->setReadBufferSize(LoggedBytes + 1);
+    auto *received = new WakeUpBytes(socket);
+    auto *timer = new QTimer(socket);
+    timer->setSingleShot(true);
+    const QPointer<QWidget> target(window);
+    auto finish = [socket, received, timer, target] {
+        if (received->done)
+            return;
+        received->done = true;
+        timer->stop();
+        serveMessage(received->bytes, target);
+        socket->deleteLater();
+    };
+    auto collect = [socket, received, finish] {
+        if (received->done || !socket->isOpen())
+            return;
+        received->bytes += socket->readAll();
+        if (received->bytes.size() >= 4)
+            finish();
+    };
+    QObject::connect(socket, &QLocalSocket::readyRead, received, collect);
+    QObject::connect(socket, &QLocalSocket::disconnected, received, [collect, finish] {
+        collect();
+        finish();
+    });
+    QObject::connect(timer, &QTimer::timeout, received, [collect, finish] {
+        collect();
+        finish();
+    });
+    timer->start(ReadTimeoutMs);
+    collect();
 }
 
 } // namespace SingleInstance

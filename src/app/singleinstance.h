@@ -24,8 +24,10 @@ QString serverPath(const QString &key);
 // message, disconnect. Failures are logged, never shown.
 void wakeRunningInstance(const QString &serverPath);
 
-// Serves one pending connection of the first instance's server: reads the
-// message and shows or raises `window` when it is the wake-up message.
+// Serves one pending connection of the first instance's server without
+// blocking: collects its bytes for at most 500 ms (or until four have come)
+// and shows or raises `window` when they are the wake-up message. Unknown
+// bytes are logged, at most the first 64 of them.
 void handleWakeUp(QLocalServer *server, QWidget *window);
 
 } // namespace SingleInstance

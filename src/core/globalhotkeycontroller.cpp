@@ -34,11 +34,17 @@ bool GlobalHotkeyController::applyHotkey(const QString &combo)
     unsigned int modifiers = 0;
     unsigned int vk = 0;
     HotkeyManager::parseCombo(combo, modifiers, vk);
-    if (backend->registerHotkey(m_hotkeyId, modifiers | HotkeyManager::MOD_NOREPEAT, vk))
-        return true;
-    if (backend->registerHotkey(m_hotkeyId, modifiers, vk))
-        return true;
+    for (unsigned int flags : {modifiers | HotkeyManager::MOD_NOREPEAT, modifiers}) {
+        if (backend->registerHotkey(m_hotkeyId, flags, vk)) {
+            m_registered = {true, flags, vk};
+            return true;
+        }
+    }
     qDebug() << "GlobalHotkeyController: Failed to register hotkey" << combo;
+    // A refused change must not leave the user without any hotkey.
+    if (m_registered.active
+        && !backend->registerHotkey(m_hotkeyId, m_registered.modifiers, m_registered.vk))
+        m_registered.active = false;
     return false;
 }
 

@@ -17,6 +17,8 @@ public:
         WId topLevelWindowId, int hotkeyId, HotkeyManager::Slot *slot, QObject *parent = nullptr);
     ~GlobalHotkeyController() override;
 
+    // Registers `combo` in place of the current combination. When the
+    // desktop refuses it, the current one is registered again.
     bool applyHotkey(const QString &combo);
     bool setHotkeyAndSave(const QString &combo);
     WId windowId() const;
@@ -30,4 +32,11 @@ private:
     WId m_windowId;
     int m_hotkeyId;
     HotkeyManager::Slot *m_slot;
+    // What this controller holds now, for putting it back.
+    struct Registration
+    {
+        bool active = false;
+        unsigned int modifiers = 0; // with the no-repeat flag when it took
+        unsigned int vk = 0;
+    } m_registered;
 };

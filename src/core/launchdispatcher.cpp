@@ -1,9 +1,10 @@
 #include "core/launchdispatcher.h"
 
+#include "i18n/localization.h"
+#include "platform/defaultopener.h"
+#include "platform/desktopentrylauncher.h"
 #include "widgets/autoquitblocker.h"
 #include "widgets/custommessagebox.h"
-#include "i18n/localization.h"
-#include "platform/desktopentrylauncher.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -25,6 +26,8 @@ public:
     }
 
     bool openUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+
+    bool openWithDefaultProgram(const QUrl &url) override { return DefaultOpener::open(url); }
 
     bool launchDesktopEntry(const QString &desktopId) override
     {
@@ -83,9 +86,10 @@ bool LaunchDispatcher::execute(const LauncherElement &el, QWidget *parent)
         return true;
     }
     if (type == QLatin1String(FileType)) {
-        // A missing file or one the desktop refuses is no launch: the window
+        // A missing file or one no program opens is no launch: the window
         // stays and nothing is counted.
-        if (!QFileInfo::exists(value) || !effects().openUrl(QUrl::fromLocalFile(value))) {
+        if (!QFileInfo::exists(value)
+            || !effects().openWithDefaultProgram(QUrl::fromLocalFile(value))) {
             effects().showFailure(parent, title, targetFailureText(value));
             return false;
         }
@@ -93,7 +97,7 @@ bool LaunchDispatcher::execute(const LauncherElement &el, QWidget *parent)
     }
     if (type == QLatin1String(UrlType)) {
         const QUrl url = QUrl::fromUserInput(value, QString(), QUrl::DefaultResolution);
-        if (!url.isValid() || !effects().openUrl(url)) {
+        if (!url.isValid() || !effects().openWithDefaultProgram(url)) {
             effects().showFailure(parent, title, targetFailureText(value));
             return false;
         }

@@ -23,7 +23,11 @@ public:
     public:
         virtual ~Effects() = default;
         virtual bool startDetached(const QString &program, const QStringList &arguments) = 0;
+        // Hands the URL to the desktop; whether a program takes it is not
+        // known, as for the lines of a bulk item.
         virtual bool openUrl(const QUrl &url) = 0;
+        // Opens with the default program; false when none handles it.
+        virtual bool openWithDefaultProgram(const QUrl &url) = 0;
         virtual bool launchDesktopEntry(const QString &desktopId) = 0;
         virtual void setClipboardText(const QString &text) = 0;
         // Modal; returns when the user closed the box.

@@ -1,7 +1,9 @@
 #include "core/storagemanager.h"
 
 #include "platform/appdatafolder.h"
+#include "platform/regularfile.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -98,6 +100,13 @@ void makeIdsUnique(LauncherData &data)
     }
 }
 
+// A link to nothing still takes the name: renaming onto it would replace it.
+bool occupied(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
 void repairDefaults(LauncherData &data)
 {
     if (data.categories.isEmpty())
@@ -109,17 +118,16 @@ void repairDefaults(LauncherData &data)
     }
 }
 
-StorageManager::ReadResult parse(const QString &filePath, LauncherData &data)
+StorageManager::ReadResult parseBytes(const QByteArray &bytes, LauncherData &data, QString *problem)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return QFileInfo::exists(filePath) ? StorageManager::ReadResult::Unreadable
-                                           : StorageManager::ReadResult::Missing;
-    const QByteArray bytes = file.readAll();
-    file.close();
-
-    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (!document.isObject()) {
+        if (problem) {
+            *problem = error.error == QJsonParseError::NoError
+                ? QStringLiteral("not an object")
+                : QStringLiteral("%1 at offset %2").arg(error.errorString()).arg(error.offset);
+        }
         return bytes.trimmed().isEmpty() ? StorageManager::ReadResult::Blank
                                          : StorageManager::ReadResult::NotObject;
     }
@@ -145,6 +153,20 @@ StorageManager::ReadResult parse(const QString &filePath, LauncherData &data)
                         : StorageManager::ReadResult::NoLauncherData;
 }
 
+StorageManager::ReadResult parse(const QString &filePath, LauncherData &data, QString *problem)
+{
+    QByteArray bytes;
+    switch (RegularFile::read(filePath, StorageManager::MaxFileSize, bytes)) {
+    case RegularFile::Status::Missing:
+        return StorageManager::ReadResult::Missing;
+    case RegularFile::Status::Unreadable:
+        return StorageManager::ReadResult::Unreadable;
+    case RegularFile::Status::Read:
+        break;
+    }
+    return parseBytes(bytes, data, problem);
+}
+
 } // namespace
 
 QString StorageManager::appDataDir()
@@ -155,7 +177,15 @@ QString StorageManager::appDataDir()
 StorageManager::ReadResult StorageManager::readData(const QString &filePath, LauncherData &data)
 {
     data = LauncherData();
-    const ReadResult result = parse(filePath, data);
+    const ReadResult result = parse(filePath, data, nullptr);
+    repairDefaults(data);
+    return result;
+}
+
+StorageManager::ReadResult StorageManager::readBytes(const QByteArray &bytes, LauncherData &data)
+{
+    data = LauncherData();
+    const ReadResult result = parseBytes(bytes, data, nullptr);
     repairDefaults(data);
     return result;
 }
@@ -163,9 +193,11 @@ StorageManager::ReadResult StorageManager::readData(const QString &filePath, Lau
 LauncherData StorageManager::loadData(const QString &filePath, ReadResult *result)
 {
     LauncherData data;
-    const ReadResult outcome = readData(filePath, data);
+    QString problem;
+    const ReadResult outcome = parse(filePath, data, &problem);
+    repairDefaults(data);
     if (outcome == ReadResult::NotObject)
-        moveAside(filePath);
+        moveAside(filePath, problem);
     if (result)
         *result = outcome;
     return data;
@@ -176,10 +208,26 @@ QString StorageManager::backupPath(const QString &filePath)
     return filePath + QStringLiteral(".bak");
 }
 
-bool StorageManager::moveAside(const QString &filePath)
+bool StorageManager::moveAside(const QString &filePath, const QString &reason)
 {
     const QString backup = backupPath(filePath);
-    if (QFileInfo::exists(backup))
-        QFile::remove(backup);
-    return QFile::rename(filePath, backup);
+    // An earlier backup may be the user's only copy of their real data.
+    if (occupied(backup)) {
+        int number = 1;
+        while (occupied(backup + QLatin1Char('.') + QString::number(number)))
+            ++number;
+        const QString earlier = backup + QLatin1Char('.') + QString::number(number);
+        if (!QFile::rename(backup, earlier)) {
+            qWarning().noquote() << "Gagal menyimpan cadangan lama" << backup << "sebagai"
+                                 << earlier;
+            return false;
+        }
+    }
+    if (!QFile::rename(filePath, backup)) {
+        qWarning().noquote() << "Gagal memindahkan" << filePath << "ke" << backup;
+        return false;
+    }
+    qWarning().noquote() << "File data tidak terbaca dipindahkan ke" << backup + QLatin1Char(':')
+                         << reason;
+    return true;
 }

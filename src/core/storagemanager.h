@@ -22,19 +22,27 @@ public:
     static QString appDataDir();
 
     // Reads the data file; a non-blank file without a JSON object is moved
-    // aside to backupPath(). Never fails: the defaults stand in.
+    // aside to backupPath(). Never fails: the defaults stand in. Only a
+    // regular file of at most MaxFileSize bytes is read; anything else is
+    // Unreadable.
     static LauncherData loadData(const QString &filePath, ReadResult *result = nullptr);
 
     // The same reading without touching the file, for files that are not
     // ours to move, such as one chosen for import.
     static ReadResult readData(const QString &filePath, LauncherData &data);
+    // The same reading of bytes already in memory (Missing never comes back).
+    static ReadResult readBytes(const QByteArray &bytes, LauncherData &data);
 
-    // Replaces the file atomically; a failed write leaves the previous file.
-    static void saveData(const QString &filePath, const LauncherData &data);
+    // Replaces the file atomically; a failed write leaves the previous file
+    // and returns false.
+    static bool saveData(const QString &filePath, const LauncherData &data);
 
-    // Renames the file to backupPath(), replacing an older backup.
-    static bool moveAside(const QString &filePath);
+    // Renames the file to backupPath() and logs why. An older backup is
+    // kept under the lowest free numbered name (".bak.1", ".bak.2", ...).
+    static bool moveAside(const QString &filePath, const QString &reason);
     static QString backupPath(const QString &filePath);
+
+    static constexpr qint64 MaxFileSize = 256 * 1024 * 1024;
 
     static inline const QString DefaultCategory = QStringLiteral("Default");
     static inline const QString DefaultGroup = QStringLiteral("General");

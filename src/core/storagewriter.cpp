@@ -262,11 +262,11 @@ QByteArray documentOf(const LauncherData &data)
 
 } // namespace
 
-void StorageManager::saveData(const QString &filePath, const LauncherData &data)
+bool StorageManager::saveData(const QString &filePath, const LauncherData &data)
 {
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly))
-        return;
+        return false;
     file.write(documentOf(data));
-    file.commit();
+    return file.commit();
 }

@@ -1,22 +1,29 @@
 #include "mainwindow/mainwindow.h"
 
-#include "platform/appdatafolder.h"
-#include "widgets/autoquitblocker.h"
 #include "core/hotkeymanager.h"
-#include "theme/iconhelper.h"
 #include "i18n/localization.h"
 #include "model/launchermodel.h"
+#include "platform/appdatafolder.h"
+#include "platform/windowactivation.h"
+#include "theme/iconhelper.h"
 #include "theme/theme.h"
+#include "views/homeview.h"
+#include "views/settingsview.h"
+#include "widgets/autoquitblocker.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
+#include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -27,6 +34,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_showGuardTimer = new QTimer(this);
     m_showGuardTimer->setSingleShot(true);
     connect(m_showGuardTimer, &QTimer::timeout, this, [this] { m_isShowing = false; });
+    m_activationProbe = [this] { return isActiveWindow() || QApplication::activeWindow(); };
 
     Theme::loadSettings();
     Tr::loadSettings();
@@ -40,16 +48,25 @@ MainWindow::MainWindow(QWidget *parent)
                                  .toString();
         m_model->setCurrentCategory(categories.contains(last) ? last : categories.first());
     }
-    connect(m_model, &LauncherModel::categoriesChanged, this, &MainWindow::onCategoriesChanged);
-    connect(m_model, &LauncherModel::itemsChanged, this, &MainWindow::onItemsChanged);
+    connect(m_model, &LauncherModel::categoriesChanged, this, [this] {
+        if (m_homeView)
+            m_homeView->refreshCategories(-1, false);
+    });
+    connect(m_model, &LauncherModel::itemsChanged, this, [this] {
+        if (m_homeView)
+            m_homeView->refreshUI(-1, false);
+    });
+    connect(m_model, &LauncherModel::categoriesChanged, this, &MainWindow::onTourDataChanged);
+    connect(m_model, &LauncherModel::itemsChanged, this, &MainWindow::onTourDataChanged);
 
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
-    const QString hotkeyNotice = HotkeyManager::loadSettings(HotkeyManager::mainWindowSlot, winId());
+    const QString hotkeyNotice
+        = HotkeyManager::loadSettings(HotkeyManager::mainWindowSlot, winId());
 
     QFont font;
     font.setFamilies({QStringLiteral("Plus Jakarta Sans"), QStringLiteral("Inter"),
-                      QStringLiteral("Segoe UI"), QStringLiteral("sans-serif")});
+        QStringLiteral("Segoe UI"), QStringLiteral("sans-serif")});
     font.setStyleHint(QFont::SansSerif);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferQuality));
@@ -63,7 +80,7 @@ MainWindow::MainWindow(QWidget *parent)
         = new GlobalHotkeyController(winId(), 1, &HotkeyManager::mainWindowSlot, this);
     m_hotkeyController->applyHotkey(HotkeyManager::mainWindowSlot.combo);
     connect(m_hotkeyController, &GlobalHotkeyController::hotkeyTriggered, this,
-            &MainWindow::toggleVisibility);
+        &MainWindow::toggleVisibility);
 
     setFixedSize(WINDOW_WIDTH_GRID, WINDOW_HEIGHT_GRID);
     setStyleSheet(QStringLiteral("QWidget { font-family: %1; }").arg(FontTokens::Family));
@@ -71,10 +88,15 @@ MainWindow::MainWindow(QWidget *parent)
     layout->setContentsMargins(SHADOW_MARGIN, SHADOW_MARGIN, SHADOW_MARGIN, SHADOW_MARGIN);
     setupUI();
 
+    qApp->installEventFilter(this);
     AutoQuitBlocker::endStartupBlockLater(this);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The children go with the widget; the filter must not see their last events.
+    qApp->removeEventFilter(this);
+}
 
 LauncherModel *MainWindow::model() const
 {
@@ -91,6 +113,11 @@ GlobalHotkeyController *MainWindow::spotlightHotkeyController() const
     return m_spotlightHotkeyController;
 }
 
+void MainWindow::setActivationProbe(std::function<bool()> probe)
+{
+    m_activationProbe = std::move(probe);
+}
+
 void MainWindow::setupTray(const QString &hotkeyNotice)
 {
     m_trayIcon = new QSystemTrayIcon(
@@ -101,66 +128,45 @@ void MainWindow::setupTray(const QString &hotkeyNotice)
     connect(m_trayShowAction, &QAction::triggered, this, &MainWindow::showFromTray);
     connect(m_trayQuitAction, &QAction::triggered, this, &MainWindow::quitApplication);
     m_trayIcon->setContextMenu(m_trayMenu);
-    connect(m_trayIcon, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) {
-                // Tray hosts here report a single click, and a double click
-                // as that click followed by DoubleClick: the click alone acts,
-                // or a double click would show the window and hide it again.
-                if (reason != QSystemTrayIcon::Trigger)
-                    return;
-                if (isHiddenOrFading())
-                    show();
-                else
-                    fadeOutAndHide();
-            });
     m_trayIcon->show();
     if (!hotkeyNotice.isEmpty())
-        m_trayIcon->showMessage(QStringLiteral("Info Hotkey"), hotkeyNotice,
-                                QSystemTrayIcon::Warning, 6000);
+        m_trayIcon->showMessage(
+            QStringLiteral("Info Hotkey"), hotkeyNotice, QSystemTrayIcon::Warning, 6000);
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this,
+        [this](QSystemTrayIcon::ActivationReason reason) { onTrayActivated(reason); });
 }
 
-void MainWindow::onCategoriesChanged()
+void MainWindow::onTrayActivated(int reason)
 {
-    // The home view's section strip and grid follow the model from here.
-}
-
-void MainWindow::onItemsChanged(const QString &)
-{
-    // The home view's grid follows the model from here.
-}
-
-void MainWindow::setupUI()
-{
-    const AutoQuitBlocker blocker;
-    delete m_bgContainer;
-    m_bgContainer = new QFrame(this);
-    m_bgContainer->setObjectName(QStringLiteral("bgContainer"));
-    m_bgContainer->setStyleSheet(
-        QStringLiteral(
-            "QFrame#bgContainer { background-color: %1; border: none; border-radius: %2px; }")
-            .arg(Theme::shellBg())
-            .arg(24));
-    auto *shadow = new QGraphicsDropShadowEffect(m_bgContainer);
-    shadow->setBlurRadius(35);
-    shadow->setColor(QColor(0, 0, 0, Theme::isDarkMode() ? 150 : 40));
-    shadow->setOffset(0, 10);
-    m_bgContainer->setGraphicsEffect(shadow);
-    layout()->addWidget(m_bgContainer);
+    // Tray hosts here report a double click as a click followed by
+    // DoubleClick: the click alone acts, or a double click would show the
+    // window and hide it again.
+    if (reason != QSystemTrayIcon::Trigger)
+        return;
+    toggleVisibility();
 }
 
 void MainWindow::showFromTray()
 {
-    if (isHiddenOrFading()) {
+    if (isHiddenOrFading())
         show();
-    } else {
-        activateWindow();
-        raise();
-    }
+    else
+        WindowActivation::bringToFront(this);
 }
 
 bool MainWindow::isHiddenOrFading() const
 {
-    return isHidden() || windowOpacity() < 1.0;
+    return isHidden() || (windowOpacity() < 1.0 && !m_pageTransitioning);
+}
+
+void MainWindow::toggleVisibility()
+{
+    // A window in its fade-out is still visible, so show() leaves the fade
+    // running to its end.
+    if (isHiddenOrFading())
+        show();
+    else
+        fadeOutAndHide();
 }
 
 void MainWindow::hideForOtherWindow()
@@ -170,35 +176,239 @@ void MainWindow::hideForOtherWindow()
     fadeOutAndHide();
 }
 
-void MainWindow::rebuildUIPreservingFocus()
+void MainWindow::setupUI()
 {
-    setupUI();
+    const AutoQuitBlocker blocker;
+    if (m_homeView && m_homeView->isReorderMode())
+        m_homeView->exitReorderMode(true);
+    m_rebuildInProgress = true;
+    applyWindowSize(false);
+
+    delete m_bgContainer;
+    m_bgContainer = nullptr;
+    m_mainStack = nullptr;
+    m_homeView = nullptr;
+    m_settingsView = nullptr;
+    // The editor went with the old tree; a stale flag would leave the new
+    // grid empty, since refreshes skip it while the editor is open.
+    m_itemEditorOpen = false;
+    m_actionsStepBeforeEditor = ActionsNone;
+    m_focusBeforeEditor = nullptr;
+
+    m_bgContainer = new QFrame(this);
+    m_bgContainer->setObjectName(QStringLiteral("bgContainer"));
+    m_bgContainer->setStyleSheet(QStringLiteral(
+        "QFrame#bgContainer { background-color: %1; border: none; border-radius: %2px; }")
+                                     .arg(Theme::shellBg())
+                                     .arg(24));
+    auto *shadow = new QGraphicsDropShadowEffect(m_bgContainer);
+    shadow->setBlurRadius(35);
+    shadow->setColor(QColor(0, 0, 0, Theme::isDarkMode() ? 150 : 40));
+    shadow->setOffset(0, 10);
+    m_bgContainer->setGraphicsEffect(shadow);
+    layout()->addWidget(m_bgContainer);
+
+    auto *bodyLayout = new QVBoxLayout(m_bgContainer);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->setSpacing(0);
+    m_mainStack = new QStackedWidget(m_bgContainer);
+    bodyLayout->addWidget(m_mainStack, 1);
+    connect(m_mainStack, &QStackedWidget::currentChanged, this,
+        [this](int index) { applyWindowSize(index == 1); });
+
+    auto *homePage = new QWidget(m_mainStack);
+    auto *homeLayout = new QVBoxLayout(homePage);
+    homeLayout->setContentsMargins(0, 0, 0, 0);
+    homeLayout->setSpacing(0);
+    m_mainStack->addWidget(homePage);
+    m_settingsView = new SettingsView(m_model, this, m_mainStack);
+    m_settingsView->setDataFilePath(m_jsonPath);
+    m_settingsView->setHotkeyControllerGetters([this] { return hotkeyController(); },
+        [this] { return spotlightHotkeyController(); });
+    m_settingsView->setupUI();
+    m_mainStack->addWidget(m_settingsView);
+
+    m_homeView = new HomeView(m_model, this, homePage);
+    m_homeView->setItemEditorOpenQuery([this] { return m_itemEditorOpen; });
+    m_homeView->setTourQueries([this] { return tourActive(); },
+        [this](const QString &name) { return tourShowsCategory(name); },
+        [this](const QString &id) { return tourShowsItem(id); });
+    homeLayout->addWidget(m_homeView, 1);
+    connectHomeView();
+    connectSettingsView();
+
+    const LauncherData &data = m_model->data();
+    if (!data.categories.contains(m_model->currentCategory())) {
+        if (!data.defaultCategory.isEmpty())
+            m_model->setCurrentCategory(data.defaultCategory);
+        else
+            m_model->setCurrentCategory(data.categories.value(0));
+    }
+    m_homeView->refreshCategories(-1, false);
+    activateWindow();
+    m_rebuildInProgress = false;
 }
 
-void MainWindow::toggleVisibility()
+void MainWindow::connectHomeView()
 {
-    if (isHiddenOrFading())
-        show();
-    else
-        fadeOutAndHide();
+    QListWidget *grid = m_homeView->m_listWidget;
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this, &MainWindow::showContextMenu);
+    connect(grid, &QListWidget::itemDoubleClicked, this, &MainWindow::handleItemExecution);
+    connect(grid, &QListWidget::itemSelectionChanged, m_homeView,
+        [home = m_homeView] { home->updatePreviewPanel(home->m_listWidget->currentItem()); });
+
+    connect(m_homeView, &HomeView::settingsRequested, this, [this] {
+        goToPage(1);
+        if (m_settingsView)
+            m_settingsView->focusCategoryPane();
+    });
+    connect(m_homeView, &HomeView::itemEditorRequested, this, &MainWindow::openItemEditor);
+    connect(m_homeView, &HomeView::itemEditorCloseRequested, this, &MainWindow::closeItemEditor);
+    connect(m_homeView, &HomeView::itemActionsPanelCloseRequested, this,
+        &MainWindow::closeItemActionsPanel);
+    connect(m_homeView, &HomeView::itemExecutionRequested, this, &MainWindow::handleItemExecution);
+    connect(m_homeView, &HomeView::fadeOutAndHideRequested, this, &MainWindow::fadeOutAndHide);
+}
+
+void MainWindow::connectSettingsView()
+{
+    connect(m_settingsView, &SettingsView::goToPageRequested, this, &MainWindow::goToPage);
+    // Sent by the back action shortly after the swap starts, so the pills
+    // refresh as the home page fades in, not when it ends.
+    connect(m_settingsView, &SettingsView::refreshCategoriesRequested, this, [this] {
+        if (!m_homeView)
+            return;
+        m_homeView->refreshCategories(-1, false);
+        if (m_homeView->m_catScroll)
+            m_homeView->m_catScroll->setFocus();
+    });
+    connect(m_settingsView, &SettingsView::rebuildUIPreservingFocusRequested, this,
+        &MainWindow::rebuildUIPreservingFocus);
+    connect(m_settingsView, &SettingsView::startInteractiveTourRequested, this,
+        &MainWindow::startInteractiveTour);
+}
+
+QSize MainWindow::windowSizeFor(bool settingsPage) const
+{
+    return settingsPage ? QSize(WINDOW_WIDTH_SETTINGS, WINDOW_HEIGHT_SETTINGS)
+                        : QSize(WINDOW_WIDTH_GRID, WINDOW_HEIGHT_GRID);
+}
+
+void MainWindow::applyWindowSize(bool settingsPage)
+{
+    setFixedSize(windowSizeFor(settingsPage));
+    centerOnScreen();
+}
+
+QRect MainWindow::centeredRectIn(const QRect &available, const QSize &size)
+{
+    if (available.isEmpty())
+        return {};
+    const int x = available.x() + (available.width() - size.width()) / 2;
+    int y = available.y() + (available.height() - size.height()) / 2 + available.height() / 20;
+    y = std::min(y, available.y() + available.height() - size.height());
+    y = std::max(y, available.y());
+    return {QPoint(x, y), size};
+}
+
+QRect MainWindow::centeredRectFor(const QSize &size) const
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? centeredRectIn(screen->availableGeometry(), size) : QRect();
+}
+
+void MainWindow::centerOnScreen()
+{
+    const QRect rect = centeredRectFor(size());
+    if (!rect.isEmpty())
+        move(rect.topLeft());
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    const AutoQuitBlocker blocker;
+    m_isShowing = true;
+    m_showGuardTimer->start(ShowGuardMs);
+    QWidget::showEvent(event);
+    centerOnScreen();
+
+    if (m_fadeAnim) {
+        m_fadeAnim->stop();
+        m_fadeAnim = nullptr;
+    }
+    m_isClosing = false;
+    setWindowOpacity(1.0);
+    raise();
+    activateWindow();
+    // The native window is mapped only after this handler; the activation
+    // request must reach the window manager after the map.
+    const quint32 stamp = WindowActivation::lastHotkeyTime();
+    QTimer::singleShot(0, this, [this, stamp] {
+        if (isVisible() && !m_isClosing)
+            WindowActivation::bringToFront(this, stamp);
+    });
+
+    if (m_mainStack)
+        m_mainStack->setCurrentIndex(0);
+    if (m_settingsView)
+        m_settingsView->resetToTop();
+    if (actionsStep() != ActionsNone)
+        closeItemActionsPanel();
+    if (m_homeView && m_homeView->m_searchInput)
+        m_homeView->m_searchInput->clear();
+    if (m_itemEditorOpen)
+        closeItemEditor(-1);
+
+    if (m_homeView && m_homeView->m_catScroll) {
+        QString current = m_model->currentCategory();
+        if (current.isEmpty() && !m_model->data().categories.isEmpty())
+            current = m_model->data().categories.first();
+        if (!current.isEmpty())
+            m_model->setCurrentCategory(current);
+        m_homeView->refreshCategories(-1, false);
+        m_homeView->m_catScroll->setFocus();
+    }
+    if (tourActive())
+        QTimer::singleShot(0, this, [this] { setTourOverlayVisible(true); });
+    // The onboarding dialog joins here once it exists; the check runs once.
+    m_onboardingChecked = true;
+
+    Q_EMIT becameVisible();
 }
 
 void MainWindow::fadeOutAndHide()
 {
     if (m_isClosing)
         return;
+    if (m_pageAnim)
+        m_pageAnim->stop();
     saveLastCategory();
+    if (m_homeView && m_homeView->isReorderMode())
+        m_homeView->exitReorderMode(true);
+
     m_isClosing = true;
     auto *animation = new QPropertyAnimation(this, "windowOpacity", this);
     animation->setDuration(FadeOutMs);
     animation->setStartValue(windowOpacity());
     animation->setEndValue(0.0);
+    animation->setEasingCurve(QEasingCurve::Linear);
     connect(animation, &QPropertyAnimation::finished, this, [this] {
         m_fadeAnim = nullptr;
         hide();
     });
     m_fadeAnim = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    // Only a switch to another application hides: activation moving to a
+    // dialog or the quick-search window keeps the window.
+    if (event->type() == QEvent::ActivationChange && isVisible() && !m_activationProbe()
+        && !g_blockAutoQuit && !m_isShowing)
+        fadeOutAndHide();
+    QWidget::changeEvent(event);
 }
 
 void MainWindow::quitApplication()
@@ -215,44 +425,6 @@ void MainWindow::saveLastCategory()
     QSettings settings(Theme::settingsFilePath(), QSettings::IniFormat);
     settings.setValue(QStringLiteral("lastCategory"), current);
     settings.sync();
-}
-
-void MainWindow::centerOnScreen()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    const int x = area.x() + (area.width() - width()) / 2;
-    int y = area.y() + (area.height() - height()) / 2 + area.height() / 20;
-    y = std::max(std::min(y, area.y() + area.height() - height()), area.y());
-    move(x, y);
-}
-
-void MainWindow::showEvent(QShowEvent *event)
-{
-    const AutoQuitBlocker blocker;
-    m_isShowing = true;
-    m_showGuardTimer->start(ShowGuardMs);
-    QWidget::showEvent(event);
-    centerOnScreen();
-    if (m_fadeAnim) {
-        m_fadeAnim->stop();
-        m_fadeAnim = nullptr;
-    }
-    m_isClosing = false;
-    setWindowOpacity(1.0);
-    raise();
-    activateWindow();
-    Q_EMIT becameVisible();
-}
-
-void MainWindow::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow()
-        && !QApplication::activeWindow() && !g_blockAutoQuit && !m_isShowing && isVisible())
-        fadeOutAndHide();
-    QWidget::changeEvent(event);
 }
 
 void MainWindow::mousePressEvent(QMouseEvent *event)
@@ -280,3 +452,30 @@ void MainWindow::mouseReleaseEvent(QMouseEvent *event)
         m_dragging = false;
     QWidget::mouseReleaseEvent(event);
 }
+
+bool MainWindow::tourActive() const
+{
+    return m_tourOverlay != nullptr;
+}
+
+bool MainWindow::tourShowsCategory(const QString &name) const
+{
+    return !tourActive() || !m_tourKnownCats.contains(name);
+}
+
+bool MainWindow::tourShowsItem(const QString &id) const
+{
+    return !tourActive() || !m_tourKnownItems.contains(id);
+}
+
+// The tour arrives with its own issue; until then no tour ever runs, and
+// every hook the window calls does nothing.
+void MainWindow::startInteractiveTour() { }
+void MainWindow::endTour() { }
+void MainWindow::setTourOverlayVisible(bool) { }
+void MainWindow::onTourDataChanged() { }
+void MainWindow::onTourItemFormOpened() { }
+void MainWindow::onTourItemFormClosed() { }
+
+// The item menu arrives with the menus.
+void MainWindow::showContextMenu(const QPoint &) { }

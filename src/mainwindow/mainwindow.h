@@ -1,20 +1,31 @@
 #pragma once
 
 #include "core/globalhotkeycontroller.h"
+#include "core/launcherdata.h"
+#include "views/actionspanel.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
+#include <functional>
+
+class HomeView;
 class LauncherModel;
+class QAbstractAnimation;
 class QAction;
 class QFrame;
+class QKeyEvent;
+class QListWidgetItem;
 class QMenu;
 class QPropertyAnimation;
+class QStackedWidget;
 class QSystemTrayIcon;
 class QTimer;
+class SettingsView;
 
-// The frameless launcher window. Start-up creates one, shows it, and the
-// event loop ends only through quitApplication().
+// The frameless launcher window with its two pages. Start-up creates one and
+// shows it; the event loop ends only through quitApplication().
 class MainWindow : public QWidget
 {
     Q_OBJECT
@@ -23,8 +34,12 @@ public:
     static constexpr int SHADOW_MARGIN = 32;
     static constexpr int WINDOW_WIDTH_GRID = 617;
     static constexpr int WINDOW_HEIGHT_GRID = 616;
+    static constexpr int WINDOW_WIDTH_SETTINGS = 820;
+    static constexpr int WINDOW_HEIGHT_SETTINGS = 580;
     static constexpr int ShowGuardMs = 1500;
     static constexpr int FadeOutMs = 60;
+    static constexpr int PageFadeOutMs = 110;
+    static constexpr int PageFadeInMs = 170;
 
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
@@ -32,8 +47,41 @@ public:
     LauncherModel *model() const;
     void setSpotlightHotkeyController(GlobalHotkeyController *controller);
     GlobalHotkeyController *spotlightHotkeyController() const;
-
+    GlobalHotkeyController *hotkeyController() const { return m_hotkeyController; }
     QString dataFilePath() const { return m_jsonPath; }
+
+    void setupUI();
+    QSize windowSizeFor(bool settingsPage) const;
+    void applyWindowSize(bool settingsPage);
+    QRect centeredRectFor(const QSize &size) const;
+    // The placement rule on a given available area; an empty area gives an
+    // empty rectangle.
+    static QRect centeredRectIn(const QRect &available, const QSize &size);
+    void centerOnScreen();
+    void saveLastCategory();
+
+    void goToPage(int index);
+    void runBlindSwap(const std::function<void()> &change);
+    bool handleKeyPress(QObject *watched, QKeyEvent *event);
+
+    void openItemEditor(const QString &itemId);
+    void closeItemEditor(int row);
+    void closeItemActionsPanel();
+    void openItemDeleteConfirm(const QString &itemId);
+    void handleItemExecution(QListWidgetItem *item);
+    const QList<LauncherElement> *locateElementById(
+        const QString &id, QString &section, int &index) const;
+
+    bool tourActive() const;
+    bool tourShowsCategory(const QString &name) const;
+    bool tourShowsItem(const QString &id) const;
+    void endTour();
+    void setTourOverlayVisible(bool visible);
+
+    // Answers whether the activation is still inside this program (this
+    // window, a dialog, the quick-search window). Replaceable for tests,
+    // which cannot make another application active.
+    void setActivationProbe(std::function<bool()> probe);
 
 Q_SIGNALS:
     void becameVisible();
@@ -44,8 +92,11 @@ public Q_SLOTS:
     void toggleVisibility();
     void fadeOutAndHide();
     void quitApplication();
+    void startInteractiveTour();
+    void showContextMenu(const QPoint &point);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -54,13 +105,16 @@ protected:
 
 private:
     void setupTray(const QString &hotkeyNotice);
-    void onCategoriesChanged();
-    void onItemsChanged(const QString &category);
-    void setupUI();
+    void connectHomeView();
+    void connectSettingsView();
+    void onTrayActivated(int reason);
     void showFromTray();
     bool isHiddenOrFading() const;
-    void saveLastCategory();
-    void centerOnScreen();
+    ItemActionsStep actionsStep() const;
+    void rebuildStep(const QString &focusName, bool onSettings, int categoryRow);
+    void onTourDataChanged();
+    void onTourItemFormOpened();
+    void onTourItemFormClosed();
 
     QString m_jsonPath;
     LauncherModel *m_model = nullptr;
@@ -71,10 +125,25 @@ private:
     QAction *m_trayShowAction = nullptr;
     QAction *m_trayQuitAction = nullptr;
     QFrame *m_bgContainer = nullptr;
+    QStackedWidget *m_mainStack = nullptr;
+    HomeView *m_homeView = nullptr;
+    SettingsView *m_settingsView = nullptr;
+    QPointer<QWidget> m_tourOverlay;
+    int m_tourStep = -1;
+    QSet<QString> m_tourKnownCats;
+    QSet<QString> m_tourKnownItems;
+    bool m_itemEditorOpen = false;
+    QPointer<QWidget> m_focusBeforeEditor;
+    ItemActionsStep m_actionsStepBeforeEditor = ActionsNone;
     bool m_isClosing = false;
     bool m_dragging = false;
     QPoint m_dragPosition;
     bool m_isShowing = false;
     QTimer *m_showGuardTimer = nullptr;
     QPointer<QPropertyAnimation> m_fadeAnim;
+    QPointer<QAbstractAnimation> m_pageAnim;
+    bool m_pageTransitioning = false;
+    bool m_onboardingChecked = false;
+    bool m_rebuildInProgress = false;
+    std::function<bool()> m_activationProbe;
 };

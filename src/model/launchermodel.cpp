@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -47,7 +48,9 @@ LauncherModel::LauncherModel(const QString &jsonPath, QObject *parent)
 {
     StorageManager::ReadResult result;
     m_data = StorageManager::loadData(m_jsonPath, &result);
-    m_keepUnreadableFile = result == StorageManager::ReadResult::Unreadable;
+    // A broken file that could not be moved aside is not overwritten either.
+    m_keepUnreadableFile = result == StorageManager::ReadResult::Unreadable
+        || (result == StorageManager::ReadResult::NotObject && QFileInfo::exists(m_jsonPath));
     migrateLegacyIcons();
 }
 
@@ -322,24 +325,30 @@ bool LauncherModel::importData(const QString &sourceJsonPath)
     LauncherData imported;
     if (StorageManager::readData(sourceJsonPath, imported) != StorageManager::ReadResult::Loaded)
         return false;
-    m_data = imported;
-    save();
+    // Reported as a failure only with the previous data still in place, so
+    // what is shown is what the file holds.
+    LauncherData previous = std::exchange(m_data, imported);
+    if (!save()) {
+        m_data = std::move(previous);
+        return false;
+    }
     if (!m_data.categories.contains(m_currentCategory))
         setCurrentCategory(m_data.defaultCategory);
     emit categoriesChanged();
     return true;
 }
 
-void LauncherModel::save()
+bool LauncherModel::save()
 {
     if (m_keepUnreadableFile) {
         // Without the move, the unreadable file stays in place and nothing
         // overwrites it; a later change tries again.
-        if (!StorageManager::moveAside(m_jsonPath) && QFileInfo::exists(m_jsonPath))
-            return;
+        if (!StorageManager::moveAside(m_jsonPath, QStringLiteral("not a readable regular file"))
+            && QFileInfo::exists(m_jsonPath))
+            return false;
         m_keepUnreadableFile = false;
     }
-    StorageManager::saveData(m_jsonPath, m_data);
+    return StorageManager::saveData(m_jsonPath, m_data);
 }
 
 void LauncherModel::repairDefaultCategory()

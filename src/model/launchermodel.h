@@ -52,7 +52,8 @@ public:
     void deleteTemplate(const QString &name);
 
     void resetData();
-    // False, with nothing changed, for a file that holds no launcher data.
+    // False, with nothing changed, for a file that holds no launcher data
+    // and when the data file cannot be written.
     bool importData(const QString &sourceJsonPath);
 
 Q_SIGNALS:
@@ -62,7 +63,7 @@ Q_SIGNALS:
     void templatesChanged();
 
 private:
-    void save();
+    bool save();
     void repairDefaultCategory();
     void migrateLegacyIcons();
     int indexOfItem(const QString &category, const QString &itemId) const;

@@ -8,17 +8,27 @@
 class InstanceLock
 {
 public:
+    enum class Result {
+        Acquired,
+        HeldElsewhere, // a live process holds it: another instance runs
+        Unavailable, // the lock file cannot be opened or locked at all
+    };
+
     explicit InstanceLock(const QString &name);
     ~InstanceLock();
 
     InstanceLock(const InstanceLock &) = delete;
     InstanceLock &operator=(const InstanceLock &) = delete;
 
-    // True when this process now holds the lock. A lock file that cannot be
-    // created or locked counts as held by another instance.
-    bool tryAcquire();
+    // Only a lock refused because another process holds it means another
+    // instance; a folder or a foreign file in the lock's place does not.
+    Result tryAcquire();
+    QString path() const { return m_path; }
+    // Why the last attempt was Unavailable, for the log.
+    QString errorString() const { return m_error; }
 
 private:
     QString m_path;
+    QString m_error;
     int m_fd = -1;
 };

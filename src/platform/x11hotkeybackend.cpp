@@ -2,7 +2,9 @@
 
 #include "platform/windowactivation.h"
 
+#include <QDebug>
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -91,24 +93,44 @@ quint16 xModifiersFor(unsigned int modifiers)
     return mask;
 }
 
-QList<quint8> keycodesFor(xcb_key_symbols_t *symbols, xcb_keysym_t keysym)
+// The keys that give `keysym` in the keyboard's first group (its plain and
+// shifted columns). Other groups are other layouts: with "us,de" the Z key
+// gives "y" in the second group, and must not answer Ctrl+Alt+Y.
+QList<quint8> keycodesFor(xcb_connection_t *c, xcb_key_symbols_t *symbols, xcb_keysym_t keysym)
 {
     QList<quint8> result;
-    xcb_keycode_t *codes = xcb_key_symbols_get_keycode(symbols, keysym);
-    if (!codes)
-        return result;
-    for (xcb_keycode_t *code = codes; *code != XCB_NO_SYMBOL; ++code) {
-        if (!result.contains(*code))
-            result.append(*code);
+    const xcb_setup_t *setup = xcb_get_setup(c);
+    for (int code = setup->min_keycode; code <= setup->max_keycode; ++code) {
+        for (int column : {0, 1}) {
+            if (xcb_key_symbols_get_keysym(symbols, xcb_keycode_t(code), column) == keysym) {
+                result.append(quint8(code));
+                break;
+            }
+        }
     }
-    std::free(codes);
     return result;
 }
+
+// The first event code of the keyboard extension, whose new-keyboard and
+// map notifications replace the core MappingNotify for clients that use it
+// (the toolkit does); 0 without the extension.
+quint8 xkbFirstEvent(xcb_connection_t *c)
+{
+    static const char name[] = "XKEYBOARD";
+    xcb_query_extension_reply_t *reply
+        = xcb_query_extension_reply(c, xcb_query_extension(c, sizeof(name) - 1, name), nullptr);
+    const quint8 first = reply && reply->present ? reply->first_event : 0;
+    std::free(reply);
+    return first;
+}
+
+constexpr quint8 kXkbNewKeyboardNotify = 0;
+constexpr quint8 kXkbMapNotify = 1;
 
 // Num Lock sits on whichever modifier the keymap gives it (usually Mod2).
 quint16 numLockMask(xcb_connection_t *c, xcb_key_symbols_t *symbols)
 {
-    const QList<quint8> numLockCodes = keycodesFor(symbols, XK_Num_Lock);
+    const QList<quint8> numLockCodes = keycodesFor(c, symbols, XK_Num_Lock);
     if (numLockCodes.isEmpty())
         return 0;
     xcb_get_modifier_mapping_reply_t *reply
@@ -159,10 +181,19 @@ bool X11HotkeyBackend::registerHotkey(int id, unsigned int modifiers, unsigned i
     grab.noRepeat = modifiers & ModNoRepeat;
     grab.root = rootWindow(c);
     grab.xModifiers = xModifiersFor(plain);
+    if (!grabKeys(c, grab))
+        return false;
+    m_grabs.insert(id, grab);
+    watchKeyboardChanges(c);
+    return true;
+}
+
+bool X11HotkeyBackend::grabKeys(xcb_connection_t *c, Grab &grab)
+{
     xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(c);
     if (!symbols)
         return false;
-    grab.keycodes = keycodesFor(symbols, keysym);
+    grab.keycodes = keycodesFor(c, symbols, keysymFor(grab.vk));
     grab.numLockMask = numLockMask(c, symbols);
     xcb_key_symbols_free(symbols);
     if (grab.keycodes.isEmpty() || grab.root == XCB_WINDOW_NONE)
@@ -204,10 +235,60 @@ bool X11HotkeyBackend::registerHotkey(int id, unsigned int modifiers, unsigned i
         for (const Request &request : std::as_const(made))
             xcb_ungrab_key(c, request.keycode, grab.root, request.mask);
         xcb_flush(c);
+        grab.keycodes.clear();
         return false;
     }
-    m_grabs.insert(id, grab);
     return true;
+}
+
+void X11HotkeyBackend::ungrabKeys(xcb_connection_t *c, const Grab &grab)
+{
+    for (quint8 keycode : grab.keycodes) {
+        for (quint16 lock : grab.lockMasks)
+            xcb_ungrab_key(c, keycode, grab.root, grab.xModifiers | lock);
+    }
+    xcb_flush(c);
+}
+
+void X11HotkeyBackend::watchKeyboardChanges(xcb_connection_t *c)
+{
+    if (!m_xkbFirstEventKnown) {
+        m_xkbFirstEvent = xkbFirstEvent(c);
+        m_xkbFirstEventKnown = true;
+    }
+}
+
+void X11HotkeyBackend::regrabAll()
+{
+    m_regrabPending = false;
+    xcb_connection_t *c = connection();
+    if (!c)
+        return;
+    // Each key moves to wherever the new keymap puts it; a hotkey whose
+    // new keys another program holds stays registered and is tried again
+    // at the next change.
+    for (auto it = m_grabs.begin(); it != m_grabs.end(); ++it) {
+        ungrabKeys(c, it.value());
+        it->held = false;
+        if (!grabKeys(c, it.value()))
+            qWarning() << "Hotkey tidak bisa didaftarkan ulang setelah tata letak keyboard berubah:"
+                       << it.key();
+    }
+}
+
+bool X11HotkeyBackend::isKeyboardChange(const void *message) const
+{
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    const quint8 type = event->response_type & ~0x80;
+    if (type == XCB_MAPPING_NOTIFY) {
+        const auto *mapping = reinterpret_cast<const xcb_mapping_notify_event_t *>(event);
+        return mapping->request == XCB_MAPPING_KEYBOARD || mapping->request == XCB_MAPPING_MODIFIER;
+    }
+    if (m_xkbFirstEvent == 0 || type != m_xkbFirstEvent)
+        return false;
+    // The extension's events carry their own kind in the second byte.
+    const quint8 xkbType = reinterpret_cast<const quint8 *>(event)[1];
+    return xkbType == kXkbNewKeyboardNotify || xkbType == kXkbMapNotify;
 }
 
 bool X11HotkeyBackend::unregisterHotkey(int id)
@@ -215,13 +296,8 @@ bool X11HotkeyBackend::unregisterHotkey(int id)
     const auto it = m_grabs.constFind(id);
     if (it == m_grabs.constEnd())
         return false;
-    if (xcb_connection_t *c = connection()) {
-        for (quint8 keycode : it->keycodes) {
-            for (quint16 lock : it->lockMasks)
-                xcb_ungrab_key(c, keycode, it->root, it->xModifiers | lock);
-        }
-        xcb_flush(c);
-    }
+    if (xcb_connection_t *c = connection())
+        ungrabKeys(c, it.value());
     m_grabs.erase(it);
     return true;
 }
@@ -232,8 +308,15 @@ int X11HotkeyBackend::hotkeyIdOf(const QByteArray &eventType, void *message)
         return 0;
     const auto *event = static_cast<const xcb_generic_event_t *>(message);
     const quint8 type = event->response_type & ~0x80;
-    if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
+    if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) {
+        // One change brings several notifications, and every controller
+        // asks about each: the grabs are redone once, after them.
+        if (!m_regrabPending && isKeyboardChange(event)) {
+            m_regrabPending = true;
+            QTimer::singleShot(0, qGuiApp, [this] { regrabAll(); });
+        }
         return 0;
+    }
     // Press and release share one layout.
     const auto *keyEvent = reinterpret_cast<const xcb_key_press_event_t *>(event);
     const EventKey key {

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QList>
 
+struct xcb_connection_t;
+
 // Hotkeys as passive key grabs on the root window, made through the
 // toolkit's own X connection so the key events arrive in its event loop.
 class X11HotkeyBackend : public HotkeyBackend
@@ -41,8 +43,18 @@ private:
     };
 
     int classify(const EventKey &key, quint32 window);
+    // Fills the grab's key codes and lock masks and grabs them all, or none.
+    bool grabKeys(xcb_connection_t *c, Grab &grab);
+    void ungrabKeys(xcb_connection_t *c, const Grab &grab);
+    void watchKeyboardChanges(xcb_connection_t *c);
+    bool isKeyboardChange(const void *event) const;
+    // After a keymap change the same keys may sit on other key codes.
+    void regrabAll();
 
     QHash<int, Grab> m_grabs;
+    quint8 m_xkbFirstEvent = 0;
+    bool m_xkbFirstEventKnown = false;
+    bool m_regrabPending = false;
     EventKey m_lastEvent;
     int m_lastResult = 0;
     bool m_hasLastEvent = false;

@@ -1,23 +1,90 @@
 #include "quicksearch/folderfilter.h"
 
+#include "platform/appdatafolder.h"
 #include "platform/pathpolicy.h"
+#include "quicksearch/statefile.h"
 
-// Placeholder until the stored folder list exists: no limit.
+#include <QDir>
+#include <QJsonArray>
+
+#include <algorithm>
+
+namespace {
+
+const QString FileName = QStringLiteral("folderfilter.json");
+
+} // namespace
+
+QStringList &FolderFilter::list()
+{
+    static QStringList folders;
+    return folders;
+}
+
+QString FolderFilter::filePath()
+{
+    return s_dataFolder.isEmpty() ? AppDataFolder::filePath(FileName)
+                                  : QDir(s_dataFolder).filePath(FileName);
+}
+
+void FolderFilter::load()
+{
+    if (s_loaded)
+        return;
+    s_loaded = true;
+
+    const StateFile::Contents contents = StateFile::read(filePath(), StateFile::Shape::Array);
+    s_writable = contents.writable;
+    if (!contents.document.isArray())
+        return;
+    QStringList folders;
+    for (const QJsonValue &value : contents.document.array()) {
+        const QString folder = value.toString();
+        if (!folder.isEmpty())
+            folders.append(folder);
+    }
+    list() = folders;
+}
+
+void FolderFilter::save()
+{
+    if (s_writable)
+        StateFile::write(filePath(), QJsonDocument(QJsonArray::fromStringList(list())));
+}
+
 QStringList FolderFilter::folders()
 {
-    return {};
+    load();
+    return list();
 }
 
-void FolderFilter::setFolders(const QStringList &)
+void FolderFilter::setFolders(const QStringList &paths)
 {
+    // Loading first keeps a later first use from reading the old list back.
+    load();
+    list() = paths;
+    save();
 }
 
-bool FolderFilter::accepts(const QString &)
+bool FolderFilter::accepts(const QString &path)
 {
-    return true;
+    load();
+    const QStringList &folders = list();
+    if (folders.isEmpty())
+        return true;
+    return std::any_of(folders.cbegin(), folders.cend(),
+        [&path](const QString &root) { return isUnder(path, root); });
 }
 
 bool FolderFilter::isUnder(const QString &path, const QString &root)
 {
     return PathPolicy::isUnder(path, root);
+}
+
+void FolderFilter::setDataFolder(const QString &folder)
+{
+    s_dataFolder = folder;
+    s_loaded = false;
+    s_writable = true;
+    list().clear();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 // The folders to which the quick search's file results are limited, stored
-// in folderfilter.json. An empty list means no limit.
+// in folderfilter.json. An empty list means no limit. Read on first use,
+// written through on every change. User-interface thread only.
 class FolderFilter
 {
 public:
@@ -11,4 +13,18 @@ public:
     static void setFolders(const QStringList &paths);
     static bool accepts(const QString &path);
     static bool isUnder(const QString &path, const QString &root);
+
+    static QStringList &list();
+    static QString filePath();
+    static void load();
+    static void save();
+
+    // Where folderfilter.json lives; empty means the application data
+    // folder. Also forgets what was read, so the next use reads it there.
+    static void setDataFolder(const QString &folder);
+
+private:
+    inline static bool s_loaded = false;
+    inline static bool s_writable = true;
+    inline static QString s_dataFolder;
 };

@@ -1,21 +1,82 @@
 #pragma once
 
+#include <QPoint>
+#include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
+class FlowLayout;
+class GhostLineEdit;
 class GlobalHotkeyController;
+class GlyphButton;
+class GlyphLabel;
 class LauncherModel;
+class QFrame;
+class QGraphicsDropShadowEffect;
+class QListWidget;
+class QListWidgetItem;
+class QPropertyAnimation;
+class QTimer;
+class SpotlightResultDelegate;
 
-// The compact quick-search window summoned by its own hotkey. It only reads
-// the launcher model.
+// The compact quick-search window summoned by its own hotkey: a rounded
+// search strip and, as soon as there are results, a results panel right
+// under it. It only reads the launcher model.
 class SpotlightWindow : public QWidget
 {
     Q_OBJECT
 
 public:
+    static constexpr int SHADOW_MARGIN = 32;
+    static constexpr int WINDOW_WIDTH = 584;
+    static constexpr int PILL_HEIGHT = 80;
+    static constexpr int SEARCH_BOX_HEIGHT = 44;
+    static constexpr int STRIP_PAD = 18;
+    static constexpr int PILL_INSET = 8;
+    static constexpr int ChipRowWidth = 484;
+    static constexpr int SETTINGS_BTN_SIZE = 32;
+    static constexpr int SEAM_GAP = 0;
+    static constexpr int RESULTS_PAD_SIDE = 6;
+    static constexpr int RESULTS_PAD_TOP = 4;
+    static constexpr int RESULTS_PAD_BOTTOM = 4;
+    static constexpr int VISIBLE_ROWS = 5;
+    static constexpr int APP_LIMIT = 12;
+    static constexpr int FILE_LIMIT = 12;
+    static constexpr int RoleUsageKey = Qt::UserRole + 15;
+    static constexpr int ShowGuardMs = 1500;
+    static constexpr int HotkeyId = 2;
+    static constexpr int FadeOutMs = 60;
+    static constexpr int StripRadius = 40;
+    static constexpr int BoxRadius = 22;
+    static constexpr int GroupEdgeRadius = 30;
+
     explicit SpotlightWindow(LauncherModel *model, QWidget *parent = nullptr);
     ~SpotlightWindow() override;
 
     GlobalHotkeyController *hotkeyController() const;
+
+    void rebuildResults(const QString &text, const QStringList &scopeKeys);
+    void launchItem(QListWidgetItem *item);
+    bool isResultRow(int row) const;
+    void selectFirstResultRow();
+    void moveSelection(int delta);
+
+    void applyResultsLayout(int rowCount);
+    void fadeOutAndHide();
+    void alignDialogToSearchBar(QWidget *dlg);
+
+    static QStringList defaultScopeKeys();
+    void refreshFilterChips();
+    void showFilterMenu();
+    void removeScope(const QString &key);
+    void showSettingsDialog();
+
+    int chipRowHeight() const;
+    int searchStripHeight() const;
+    static int panelHeightFor(int rowCount);
+    static int windowHeightFor(int stripH, int panelH);
+    int emptyStateHeight() const;
+    int anchoredY(int windowHeight) const;
 
 Q_SIGNALS:
     void becameVisible();
@@ -26,9 +87,50 @@ public Q_SLOTS:
     void toggleVisibility();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void buildWidgetTree();
+    void applyThemeColors();
+    void applySearchStripStyle();
+    void syncShadowLayers();
+    void prepareShow();
+    void finishShow();
+
+    QStringList m_scopeKeys;
     LauncherModel *m_model = nullptr;
+    QFrame *m_shell = nullptr;
+    QFrame *m_shadowLayer = nullptr;
+    QFrame *m_searchPill = nullptr;
+    QFrame *m_searchBox = nullptr;
+    bool m_resultsShown = false;
+    GlyphLabel *m_searchIconLbl = nullptr;
+    GhostLineEdit *m_searchInput = nullptr;
+    GlyphButton *m_addFilterBtn = nullptr;
+    GlyphButton *m_settingsBtn = nullptr;
+    QWidget *m_chipRow = nullptr;
+    FlowLayout *m_chipLayout = nullptr;
+    QList<GlyphButton *> m_chips;
+    QFrame *m_resultsPanel = nullptr;
+    QListWidget *m_resultsList = nullptr;
+    SpotlightResultDelegate *m_rowDelegate = nullptr;
     GlobalHotkeyController *m_hotkeyController = nullptr;
+    QGraphicsDropShadowEffect *m_dropShadow = nullptr;
+    bool m_isClosing = false;
+    bool m_dragging = false;
+    QPoint m_dragPosition;
+    QPoint m_anchorPos;
+    bool m_anchorValid = false;
+    int m_panelHeight = -1;
+    int m_stripHeight = -1;
+    bool m_isShowing = false;
+    QTimer *m_showGuardTimer = nullptr;
+    QPointer<QPropertyAnimation> m_fadeAnim;
 };

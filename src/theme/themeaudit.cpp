@@ -1,5 +1,6 @@
 #include "theme/themeaudit.h"
 
+#include "platform/regularfile.h"
 #include "theme/theme.h"
 
 #include <QDebug>
@@ -102,7 +103,9 @@ void Theme::auditColor(const QString &outPath)
 {
     const QString failure = QStringLiteral("AUDIT WARNA GAGAL: tidak bisa menulis ") + outPath;
     QFile file(outPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    // Opening a FIFO for writing would wait for a reader for ever.
+    if (!RegularFile::isRegularOrAbsent(outPath)
+        || !file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
         log(failure);
         return;
     }

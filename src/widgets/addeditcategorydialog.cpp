@@ -1,10 +1,10 @@
 #include "widgets/addeditcategorydialog.h"
 
+#include "i18n/localization.h"
 #include "widgets/autoquitblocker.h"
 #include "widgets/custommessagebox.h"
 #include "widgets/dialogbackkey.h"
 #include "widgets/glyphbutton.h"
-#include "i18n/localization.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -59,6 +59,7 @@ AddEditCategoryDialog::AddEditCategoryDialog(QWidget *parent, const QString &tit
         Theme::actionBtnStyle(c, QStringLiteral("transparent")));
     m_saveBtn = addRowButton(
         btnLayout, Tr::t(QStringLiteral("dialog.btn_save")), Theme::primaryBtnStyle(c));
+    fitButtonRow({m_cancelBtn, m_saveBtn}, btnLayout->spacing());
     bodyLayout()->addLayout(btnLayout, 0);
 
     connect(m_cancelBtn, &QPushButton::clicked, this, &QDialog::reject);

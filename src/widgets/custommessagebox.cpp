@@ -1,8 +1,8 @@
 #include "widgets/custommessagebox.h"
 
-#include "widgets/dialogbackkey.h"
 #include "i18n/localization.h"
 #include "theme/theme.h"
+#include "widgets/dialogbackkey.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -96,6 +96,7 @@ CustomMessageBox::CustomMessageBox(QWidget *parent, const QString &title, const 
                 c, s.flag == Cancel ? QStringLiteral("transparent") : QString()));
         }
         m_btnLayout->addWidget(btn);
+        btn->installEventFilter(this);
         const int value = s.flag;
         connect(btn, &QPushButton::clicked, this, [this, value] { done(value); });
         m_buttons.append(btn);
@@ -156,6 +157,7 @@ int CustomMessageBox::customQuestion(QWidget *parent, const QString &title, cons
             defaultPush = btn;
         }
         box.m_btnLayout->addWidget(btn);
+        btn->installEventFilter(&box);
         box.m_buttons.append(btn);
         connect(btn, &QPushButton::clicked, &box, [&box, &choice, i] {
             choice = i;
@@ -180,6 +182,21 @@ QPushButton *CustomMessageBox::focusedButton() const
             return btn;
     }
     return nullptr;
+}
+
+bool CustomMessageBox::eventFilter(QObject *watched, QEvent *event)
+{
+    // A focused button would move along the focus chain itself; the arrows
+    // follow the row's order instead.
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Left || key->key() == Qt::Key_Right)
+            && m_buttons.contains(qobject_cast<QPushButton *>(watched))) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CustomMessageBox::keyPressEvent(QKeyEvent *e)

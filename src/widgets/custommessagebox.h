@@ -36,6 +36,7 @@ public:
         const QStringList &btns, int defaultIdx, const QList<int> &destructiveIndices);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *e) override;
 
 private:

@@ -2,21 +2,11 @@
 
 #include "theme/iconhelper.h"
 #include "theme/theme.h"
+#include "widgets/iconpixmapcache.h"
 
-#include <QFileInfo>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPixmap>
-
-namespace {
-
-// Only a regular file is read: an icon path naming a FIFO or a device would
-// block the interface thread at every paint.
-bool isReadableImageFile(const QString &iconPath)
-{
-    return IconHelper::hasCustomImage(iconPath) && QFileInfo(iconPath).isFile();
-}
-
-} // namespace
 
 GlyphBadge::GlyphBadge(QWidget *parent)
     : QWidget(parent)
@@ -55,9 +45,12 @@ void GlyphBadge::paintInto(
     if (IconHelper::hasCustomImage(iconPath)) {
         // An unreadable image leaves the badge empty rather than showing a
         // glyph the user did not choose.
-        QPixmap image;
-        if (isReadableImageFile(iconPath) && image.load(iconPath))
-            p->drawPixmap(box.toRect(), image);
+        const QRect target = box.toRect();
+        const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+        const QPixmap image
+            = IconPixmapCache::pixmap(iconPath, target.size(), Qt::IgnoreAspectRatio, dpr);
+        if (!image.isNull())
+            p->drawPixmap(target, image);
         p->restore();
         return;
     }

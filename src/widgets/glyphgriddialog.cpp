@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
 
 GlyphGridDialog::GlyphGridDialog(
@@ -86,6 +87,43 @@ QPushButton *GlyphGridDialog::addRowButton(
     btn->installEventFilter(this);
     row->addWidget(btn, 1);
     return btn;
+}
+
+void GlyphGridDialog::fitButtonRow(const QList<QPushButton *> &row, int spacing)
+{
+    if (row.isEmpty())
+        return;
+    const int available = width() - 2 * (shadowPad + paperBorder + bodyPad);
+    const auto needed = [&row, spacing] {
+        int total = spacing * int(row.size() - 1);
+        for (QPushButton *button : row) {
+            button->ensurePolished();
+            total += button->sizeHint().width();
+        }
+        return total;
+    };
+    if (needed() <= available)
+        return;
+    // Appended rules win over the same selector's earlier padding.
+    QStringList sheets;
+    for (QPushButton *button : row)
+        sheets << button->styleSheet();
+    for (int padding = RowSidePadding - 1; padding >= RowMinSidePadding; --padding) {
+        for (int i = 0; i < row.size(); ++i) {
+            row.at(i)->setStyleSheet(sheets.at(i)
+                + QStringLiteral(" QPushButton { padding-left: %1px; padding-right: %1px; }")
+                      .arg(padding));
+        }
+        if (needed() <= available)
+            break;
+    }
+    const int missing = needed() - available;
+    if (missing > 0)
+        setFixedSize(width() + missing, height());
+    // The row shares its width by stretch; no label may be squeezed below
+    // its own width.
+    for (QPushButton *button : row)
+        button->setMinimumWidth(button->sizeHint().width());
 }
 
 uint GlyphGridDialog::glyphOf(const QWidget *button)

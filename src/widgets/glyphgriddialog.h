@@ -48,6 +48,13 @@ protected:
     QList<GlyphButton *> addGlyphGrid(
         const QList<uint> &glyphs, const std::function<void(uint)> &action);
     QPushButton *addRowButton(QHBoxLayout *row, const QString &text, const QString &styleSheet);
+    // Makes a row of buttons that share the body's width show their whole
+    // labels: their side padding shrinks first (down to RowMinSidePadding),
+    // then the dialog widens as far as needed. A row that fits is left as
+    // it is, so the dialog keeps its size.
+    void fitButtonRow(const QList<QPushButton *> &row, int spacing);
+    static constexpr int RowSidePadding = 16;
+    static constexpr int RowMinSidePadding = 4;
 
     // Index of the watched object in a list of widgets, or -1.
     template<typename W>

@@ -1,10 +1,10 @@
 #include "widgets/iconpickerdialog.h"
 
+#include "i18n/localization.h"
+#include "theme/iconhelper.h"
 #include "widgets/autoquitblocker.h"
 #include "widgets/dialogbackkey.h"
 #include "widgets/glyphbutton.h"
-#include "theme/iconhelper.h"
-#include "i18n/localization.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -40,6 +40,7 @@ IconPickerDialog::IconPickerDialog(QWidget *parent, const QString &currentIconPa
         btnLayout, Tr::t(QStringLiteral("editor.btn_upload")), Theme::primaryBtnStyle(c));
     for (QPushButton *btn : {m_cancelBtn, m_defaultBtn, m_browseBtn})
         btn->setFixedHeight(btnRowH);
+    fitButtonRow({m_cancelBtn, m_defaultBtn, m_browseBtn}, btnLayout->spacing());
     bodyLayout()->addLayout(btnLayout, 0);
 
     connect(m_cancelBtn, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,6 +1,6 @@
-#include "platform/instancelock.h"
 #include "app/singleinstance.h"
 #include "core/storagemanager.h"
+#include "platform/instancelock.h"
 #include "theme/theme.h"
 #include "ulvanaprocess.h"
 
@@ -11,7 +11,13 @@
 #include <QTest>
 #include <QWidget>
 
+#include <QElapsedTimer>
+
+#include <algorithm>
 #include <csignal>
+#include <memory>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -31,11 +37,13 @@ QString programKey()
 // Waits until the running program listens on its wake-up channel.
 bool waitForServer(const QString &path)
 {
-    return QTest::qWaitFor([&] {
-        QLocalSocket probe;
-        probe.connectToServer(path);
-        return probe.waitForConnected(100);
-    }, 10000);
+    return QTest::qWaitFor(
+        [&] {
+            QLocalSocket probe;
+            probe.connectToServer(path);
+            return probe.waitForConnected(100);
+        },
+        10000);
 }
 
 } // namespace
@@ -48,35 +56,61 @@ private Q_SLOTS:
     void keyIgnoresLetterCaseOfTheFolder()
     {
         QCOMPARE(SingleInstance::instanceKey(QStringLiteral("/opt/ulvana")),
-                 QStringLiteral("374bc236fa87c59b"));
+            QStringLiteral("374bc236fa87c59b"));
         QCOMPARE(SingleInstance::instanceKey(QStringLiteral("/OPT/Ulvana")),
-                 QStringLiteral("374bc236fa87c59b"));
+            QStringLiteral("374bc236fa87c59b"));
         QVERIFY(SingleInstance::instanceKey(QStringLiteral("/opt/ulvana2"))
-                != QStringLiteral("374bc236fa87c59b"));
+            != QStringLiteral("374bc236fa87c59b"));
         QCOMPARE(SingleInstance::mutexName(QStringLiteral("k")),
-                 QStringLiteral("Ulvana_Quillbox_SingleInstanceMutex_k"));
+            QStringLiteral("Ulvana_Quillbox_SingleInstanceMutex_k"));
         QCOMPARE(SingleInstance::ipcServerName(QStringLiteral("k")),
-                 QStringLiteral("Quillbox_IPC_Server_k"));
+            QStringLiteral("Quillbox_IPC_Server_k"));
     }
 
     void lockIsExclusive()
     {
         InstanceLock first(QStringLiteral("lock-test"));
         InstanceLock second(QStringLiteral("lock-test"));
-        QVERIFY(first.tryAcquire());
-        QVERIFY(!second.tryAcquire());
+        QCOMPARE(first.tryAcquire(), InstanceLock::Result::Acquired);
+        QCOMPARE(second.tryAcquire(), InstanceLock::Result::HeldElsewhere);
+    }
+
+    // Only a live holder is another instance: the program starts, listens
+    // and leaves the thing in the lock's place alone.
+    void lockFileThatCannotBeOpenedIsNoInstance()
+    {
+        const QString lockPath = QDir(UlvanaProcess::runtimeFolder())
+                                     .filePath(SingleInstance::mutexName(programKey()));
+        QVERIFY(QDir().mkpath(lockPath));
+        InstanceLock lock(SingleInstance::mutexName(programKey()));
+        QCOMPARE(lock.tryAcquire(), InstanceLock::Result::Unavailable);
+
+        QProcess first;
+        UlvanaProcess::start(first);
+        QVERIFY(waitForServer(SingleInstance::serverPath(programKey())));
+        QCOMPARE(first.state(), QProcess::Running);
+        ::kill(pid_t(first.processId()), SIGTERM);
+        QVERIFY(first.waitForFinished(10000));
+        QCOMPARE(first.exitCode(), 0);
+        QVERIFY(QFileInfo(lockPath).isDir());
+        QVERIFY(QDir().rmdir(lockPath));
+        const QStringList lines = UlvanaProcess::logLines();
+        QVERIFY(std::any_of(lines.begin(), lines.end(), [](const QString &line) {
+            return line.contains(
+                QStringLiteral("[WARN] Kunci instance tunggal tidak bisa dibuka:"));
+        }));
     }
 
     void secondStartWakesTheFirstInstance()
     {
         // This process plays the first instance of the real program's folder.
         InstanceLock lock(SingleInstance::mutexName(programKey()));
-        QVERIFY(lock.tryAcquire());
+        QCOMPARE(lock.tryAcquire(), InstanceLock::Result::Acquired);
         QLocalServer server;
         QVERIFY(server.listen(SingleInstance::serverPath(programKey())));
         QWidget window;
         QObject::connect(&server, &QLocalServer::newConnection, &window,
-                         [&] { SingleInstance::handleWakeUp(&server, &window); });
+            [&] { SingleInstance::handleWakeUp(&server, &window); });
 
         QProcess second;
         UlvanaProcess::start(second);
@@ -91,13 +125,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("warning");
         QTest::addColumn<bool>("shown");
         QTest::newRow("wake-up") << QByteArray("SHOW") << QString() << true;
-        QTest::newRow("three bytes") << QByteArray("SHO")
-                                     << QStringLiteral("IPC: menerima data tak dikenal: \"SHO\"")
-                                     << false;
+        QTest::newRow("three bytes")
+            << QByteArray("SHO") << QStringLiteral("IPC: menerima data tak dikenal: \"SHO\"")
+            << false;
         QTest::newRow("twice in one burst")
             << QByteArray("SHOWSHOW")
             << QStringLiteral("IPC: menerima data tak dikenal: \"SHOWSHOW\"") << false;
         QTest::newRow("nothing") << QByteArray() << QString() << false;
+        const QByteArray junk(10000, 'x');
+        QTest::newRow("long junk, logged short")
+            << junk
+            << QStringLiteral("IPC: menerima data tak dikenal: \"%1\"\u2026").arg(QString(64, 'x'))
+            << false;
     }
 
     void unknownBytesAreLogged()
@@ -120,16 +159,84 @@ private Q_SLOTS:
         s_warnings.clear();
         const QtMessageHandler previous = qInstallMessageHandler(captureWarnings);
         SingleInstance::handleWakeUp(&server, &window);
+        // The connection's bytes are collected for at most half a second.
+        QTest::qWait(700);
         qInstallMessageHandler(previous);
 
         QCOMPARE(window.isVisible(), shown);
-        QCOMPARE(s_warnings, warning.isEmpty() ? QStringList() : QStringList{warning});
+        QCOMPARE(s_warnings.join("|"), warning);
+    }
+
+    // Connections that send nothing are waited for side by side, never one
+    // after another on the interface thread.
+    void idleConnectionsDoNotDelayAWakeUp()
+    {
+        QLocalServer server;
+        QVERIFY(server.listen(QStringLiteral("idle-test")));
+        QWidget window;
+        QObject::connect(&server, &QLocalServer::newConnection, &window,
+            [&] { SingleInstance::handleWakeUp(&server, &window); });
+        std::vector<std::unique_ptr<QLocalSocket>> idle;
+        for (int i = 0; i < 40; ++i) {
+            idle.push_back(std::make_unique<QLocalSocket>());
+            idle.back()->connectToServer(QStringLiteral("idle-test"));
+            QVERIFY(idle.back()->waitForConnected(1000));
+        }
+        QTest::qWait(50);
+
+        QElapsedTimer clock;
+        clock.start();
+        QLocalSocket real;
+        real.connectToServer(QStringLiteral("idle-test"));
+        QVERIFY(real.waitForConnected(1000));
+        real.write(SingleInstance::WakeUpMessage, 4);
+        QVERIFY(real.waitForBytesWritten(1000));
+        QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 1000);
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // Start-up must not wait on the data file: a FIFO would block the open
+    // for ever and leave a dead first instance that every later start wakes.
+    void startsWhenTheDataFileIsNoFile_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("fifo") << true;
+        QTest::newRow("link to a device") << false;
+    }
+    void startsWhenTheDataFileIsNoFile()
+    {
+        QFETCH(bool, fifo);
+        QVERIFY(QDir().mkpath(UlvanaProcess::dataFolder()));
+        const QString path = UlvanaProcess::dataFile(QStringLiteral("data.json"));
+        QFile::remove(path);
+        QFile::remove(UlvanaProcess::dataFile(QStringLiteral("debug.log")));
+        if (fifo)
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+
+        QProcess first;
+        UlvanaProcess::start(first);
+        QVERIFY(waitForServer(SingleInstance::serverPath(programKey())));
+        QCOMPARE(UlvanaProcess::run({}), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+        ::kill(pid_t(first.processId()), SIGTERM);
+        QVERIFY(first.waitForFinished(10000));
+        QCOMPARE(first.exitCode(), 0);
+        const QFileInfo info(path);
+        QCOMPARE(info.isSymLink(), !fifo);
+        QVERIFY(info.exists() && !info.isFile());
+        for (const QString &line : UlvanaProcess::logLines())
+            QVERIFY2(!line.contains(QStringLiteral("[WARN] IPC:"))
+                    && !line.contains(QStringLiteral("[WARN] Instance lain")),
+                qPrintable(line));
+        QFile::remove(path);
     }
 
     void heldLockWithoutServerGivesUp()
     {
         InstanceLock lock(SingleInstance::mutexName(programKey()));
-        QVERIFY(lock.tryAcquire());
+        QCOMPARE(lock.tryAcquire(), InstanceLock::Result::Acquired);
 
         QCOMPARE(UlvanaProcess::run({}), 0);
         const QStringList lines = UlvanaProcess::logLines();
@@ -137,7 +244,7 @@ private Q_SLOTS:
         QVERIFY2(lines.last().endsWith(QStringLiteral(
                      "[WARN] Instance lain terdeteksi (Mutex) tapi gagal terhubung ke IPC "
                      "server-nya.")),
-                 qPrintable(lines.last()));
+            qPrintable(lines.last()));
     }
 
     void secondStartExitsAndTerminationStoresTheSection()
@@ -170,13 +277,13 @@ private Q_SLOTS:
         // The second reached the first's server, and the first read "SHOW".
         for (const QString &line : UlvanaProcess::logLines()) {
             QVERIFY2(!line.contains(QStringLiteral("[WARN] Instance lain terdeteksi"))
-                         && !line.contains(QStringLiteral("[WARN] Gagal mengirim"))
-                         && !line.contains(QStringLiteral("[WARN] IPC:")),
-                     qPrintable(line));
+                    && !line.contains(QStringLiteral("[WARN] Gagal mengirim"))
+                    && !line.contains(QStringLiteral("[WARN] IPC:")),
+                qPrintable(line));
         }
         // The termination took the tray's exit road, which stores the section.
         QCOMPARE(QSettings(settingsPath, QSettings::IniFormat).value("lastCategory").toString(),
-                 QStringLiteral("Work"));
+            QStringLiteral("Work"));
     }
 };
 

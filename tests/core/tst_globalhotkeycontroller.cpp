@@ -1,5 +1,5 @@
-#include "fakehotkeybackend.h"
 #include "core/globalhotkeycontroller.h"
+#include "fakehotkeybackend.h"
 
 #include <QFile>
 #include <QSettings>
@@ -105,6 +105,19 @@ private Q_SLOTS:
 
         GlobalHotkeyController slotless(kWindow, 3, nullptr);
         QVERIFY(!slotless.setHotkeyAndSave("Ctrl+Alt+L"));
+    }
+
+    // Without a window to try it on beforehand, the desktop refuses the new
+    // combination only at registration: the old one is registered again.
+    void refusedRegistrationRestoresThePreviousOne()
+    {
+        GlobalHotkeyController controller(0, 1, &m_slot);
+        QVERIFY(controller.applyHotkey("Ctrl+Alt+K"));
+        QTest::ignoreMessage(
+            QtDebugMsg, "GlobalHotkeyController: Failed to register hotkey \"Ctrl+Alt+J\"");
+        QVERIFY(!controller.applyHotkey("Ctrl+Alt+J"));
+        QCOMPARE(m_backend->registrations.value(1).modifiers, kCtrlAlt | H::MOD_NOREPEAT);
+        QCOMPARE(m_backend->registrations.value(1).vk, uint('K'));
     }
 
     void reactsOnlyToItsOwnIdentifier()

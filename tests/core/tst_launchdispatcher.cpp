@@ -65,7 +65,7 @@ void TstLaunchDispatcher::dispatchesByExactType_data()
     QTest::newRow("empty-snippet") << "Snippet"
                                    << "" << QStringList {"clip "};
     QTest::newRow("url") << "URL"
-                         << "example.com" << QStringList {"open http://example.com"};
+                         << "example.com" << QStringList {"default http://example.com"};
     QTest::newRow("shell-item") << "ShellItem"
                                 << "org.example.Known.desktop"
                                 << QStringList {"desktop org.example.Known.desktop"};
@@ -125,7 +125,7 @@ void TstLaunchDispatcher::reportsWhatCouldNotBeLaunched_data()
                                << "" << QStringList {"box Error: Failed to execute: "};
     QTest::newRow("refused-url") << "URL"
                                  << "https://refused.example/"
-                                 << QStringList {"open https://refused.example/",
+                                 << QStringList {"default https://refused.example/",
                                         "box Error: Failed to execute: https://refused.example/"};
 }
 
@@ -153,8 +153,8 @@ void TstLaunchDispatcher::opensExistingFilesAndFolders()
     QVERIFY(LaunchDispatcher::execute(item("File", file), nullptr));
     QVERIFY(LaunchDispatcher::execute(item("File", dir.path()), nullptr));
     QCOMPARE(fake.log,
-        (QStringList {"open " + QUrl::fromLocalFile(file).toString(),
-            "open " + QUrl::fromLocalFile(dir.path()).toString()}));
+        (QStringList {"default " + QUrl::fromLocalFile(file).toString(),
+            "default " + QUrl::fromLocalFile(dir.path()).toString()}));
 
     // The desktop refusing to open it is no launch either.
     fake.log.clear();

@@ -9,10 +9,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 Q_DECLARE_METATYPE(LauncherData)
 Q_DECLARE_METATYPE(StorageManager::ReadResult)
 
 namespace {
+
+QStringList s_warnings;
+
+void captureWarnings(QtMsgType type, const QMessageLogContext &, const QString &msg)
+{
+    if (type == QtWarningMsg)
+        s_warnings << msg;
+}
 
 LauncherElement element(const QString &name, const QString &type = QString(),
     const QString &value = QString(), const QString &iconPath = QString(),
@@ -239,8 +249,76 @@ private Q_SLOTS:
         compareData(data, expected);
         QCOMPARE(readFile(path), fileAfter);
         QCOMPARE(readFile(path + QStringLiteral(".bak")), backupAfter);
+        // A backup that was there is kept, never replaced.
+        const QByteArray kept = readFile(path + QStringLiteral(".bak.1"));
+        QCOMPARE(
+            kept, result == StorageManager::ReadResult::NotObject ? olderBackup : QByteArray());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(),
-            int(!fileAfter.isNull()) + int(!backupAfter.isNull()));
+            int(!fileAfter.isNull()) + int(!backupAfter.isNull()) + int(!kept.isNull()));
+    }
+
+    void keepsEveryEarlierBackup()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("data.json"));
+        s_warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(captureWarnings);
+        for (const QByteArray &broken :
+            {QByteArray("{\"categories\": ["), QByteArray("[1]"), QByteArray("nonsense")}) {
+            QVERIFY(writeFile(path, broken));
+            StorageManager::loadData(path);
+        }
+        qInstallMessageHandler(previous);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(readFile(path + QStringLiteral(".bak.1")), QByteArray("{\"categories\": ["));
+        QCOMPARE(readFile(path + QStringLiteral(".bak.2")), QByteArray("[1]"));
+        QCOMPARE(readFile(path + QStringLiteral(".bak")), QByteArray("nonsense"));
+        // One line per move, with why.
+        QCOMPARE(s_warnings.size(), 3);
+        QVERIFY2(s_warnings.at(0).endsWith(
+                     QStringLiteral("data.json.bak: unterminated array at offset 16")),
+            qPrintable(s_warnings.at(0)));
+        QVERIFY2(s_warnings.at(1).endsWith(QStringLiteral("data.json.bak: not an object")),
+            qPrintable(s_warnings.at(1)));
+    }
+
+    // A FIFO would block the open for ever, a device would read without end:
+    // neither is read, moved or touched, and the defaults stand in.
+    void readsOnlyRegularFilesOfSaneSize_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("fifo") << "fifo";
+        QTest::newRow("link to a device") << "device";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("too large") << "large";
+    }
+    void readsOnlyRegularFilesOfSaneSize()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("data.json"));
+        const QByteArray name = QFile::encodeName(path);
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        } else if (kind == "device") {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            QFile file(path);
+            QVERIFY(
+                file.open(QIODevice::WriteOnly) && file.resize(StorageManager::MaxFileSize + 1));
+        }
+        const QFileInfo before(path);
+
+        StorageManager::ReadResult outcome = StorageManager::ReadResult::Loaded;
+        compareData(StorageManager::loadData(path, &outcome), defaults());
+        QCOMPARE(outcome, StorageManager::ReadResult::Unreadable);
+        LauncherData imported;
+        QCOMPARE(StorageManager::readData(path, imported), StorageManager::ReadResult::Unreadable);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+            QStringList {QStringLiteral("data.json")});
+        QCOMPARE(QFileInfo(path).isSymLink(), before.isSymLink());
     }
 
     void readsWithoutTouchingTheFile()

@@ -1,5 +1,5 @@
-#include "model/launchermodel.h"
 #include "core/storagemanager.h"
+#include "model/launchermodel.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +10,8 @@
 #include <QTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -66,6 +68,21 @@ QMap<QString, QByteArray> snapshot(const QString &folder)
     for (const QString &name : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
         files.insert(name, readFile(dir.filePath(name)));
     return files;
+}
+
+// What stands at `path`, without following a link.
+QString kindOf(const QString &path)
+{
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return QStringLiteral("none");
+    if (S_ISDIR(info.st_mode))
+        return QStringLiteral("folder");
+    if (S_ISFIFO(info.st_mode))
+        return QStringLiteral("fifo");
+    if (S_ISLNK(info.st_mode))
+        return QStringLiteral("link");
+    return QStringLiteral("file");
 }
 
 } // namespace
@@ -693,21 +710,60 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(m_path + ".bak"));
     }
 
+    // A FIFO or a device would block or never end; a folder cannot be
+    // opened, even by root. Each is kept aside whole before the first save.
+    void keepsAnUnreadableDataFileAside_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("fifo") << "fifo";
+        QTest::newRow("link to a device") << "link";
+    }
     void keepsAnUnreadableDataFileAside()
     {
-        // A folder in the data file's place cannot be opened, even by root.
-        QVERIFY(QDir().mkpath(m_path));
-        QVERIFY(writeFile(m_path + "/inside", "keep me"));
+        QFETCH(QString, kind);
+        if (kind == "folder") {
+            QVERIFY(QDir().mkpath(m_path));
+            QVERIFY(writeFile(m_path + "/inside", "keep me"));
+        } else if (kind == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(m_path).constData(), 0600), 0);
+        } else {
+            QVERIFY(QFile::link("/dev/zero", m_path));
+        }
         LauncherModel model(m_path);
         QCOMPARE(model.data().categories, QStringList({"Default"}));
-        QVERIFY(QFileInfo(m_path).isDir());
+        QCOMPARE(kindOf(m_path), kind);
         QVERIFY(!QFile::exists(m_path + ".bak"));
 
         QVERIFY(model.addCategory("Work", 1));
-        QCOMPARE(readFile(m_path + ".bak/inside"), QByteArray("keep me"));
+        QCOMPARE(kindOf(m_path + ".bak"), kind);
         QVERIFY(fileHoldsModelData(model));
         QVERIFY(model.addCategory("Home", 1));
-        QCOMPARE(readFile(m_path + ".bak/inside"), QByteArray("keep me"));
+        QCOMPARE(kindOf(m_path + ".bak"), kind);
+        if (kind == "folder")
+            QCOMPARE(readFile(m_path + ".bak/inside"), QByteArray("keep me"));
+    }
+
+    void importThatCannotBeSavedChangesNothing()
+    {
+        const QString folder = m_dir->filePath("gone");
+        QVERIFY(QDir().mkpath(folder));
+        m_path = folder + "/data.json";
+        auto model = openModel();
+        const LauncherData before = model->data();
+        const QString importPath = m_dir->filePath("import.json");
+        LauncherData other;
+        other.categories = {"X"};
+        other.defaultCategory = "X";
+        QVERIFY(StorageManager::saveData(importPath, other));
+        // The data file's folder is gone: the write fails, even for root.
+        QVERIFY(QDir(folder).removeRecursively());
+        record(*model);
+
+        QVERIFY(!model->importData(importPath));
+        QVERIFY(model->data() == before);
+        QCOMPARE(m_events, QStringList());
+        QVERIFY(!QFile::exists(m_path));
     }
 
     void actsOnTheSecondOfTwoItemsWithOneIdentifier()

@@ -1,17 +1,20 @@
 // Renders every registered widget picture to PNG files for review:
 //   widget_pictures <output folder>
-// Each picture is written as <name>-light.png and <name>-dark.png, laid on
-// the window shell colour of its variant so that shadows and translucent
-// corners read as they do in the program.
+// Each picture is written as <name>-<language>-light.png and
+// <name>-<language>-dark.png for every interface language, laid on the
+// window shell colour of its variant so that shadows and translucent
+// corners read as they do in the program. Font and application style
+// sheet are the program's own.
 
 #include "pictures.h"
 
+#include "app/startup.h"
+#include "i18n/localization.h"
 #include "theme/theme.h"
 
 #include <QColor>
 #include <QDir>
 #include <QFont>
-#include <QFontDatabase>
 #include <QPainter>
 #include <QTextStream>
 
@@ -19,14 +22,20 @@ namespace {
 
 constexpr int Margin = 16;
 
-void loadInterfaceFont()
+// What start-up and the main window set for the whole application.
+void useProgramLook(QApplication &app)
 {
-    for (const char *weight : {"400", "500", "600", "700", "800"})
-        QFontDatabase::addApplicationFont(
-            QStringLiteral(":/fonts/PlusJakartaSans-%1.ttf").arg(QLatin1String(weight)));
-    QFont font(QStringLiteral("Plus Jakarta Sans"));
-    font.setPixelSize(14);
+    Startup::registerInterfaceFont();
+    QFont font;
+    font.setFamilies({QStringLiteral("Plus Jakarta Sans"), QStringLiteral("Inter"),
+        QStringLiteral("Segoe UI"), QStringLiteral("sans-serif")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferQuality));
+    font.setPointSize(10);
+    font.setWeight(QFont::Weight(600));
     QApplication::setFont(font);
+    app.setStyleSheet(Startup::scrollBarStyleSheet());
 }
 
 QImage onBackdrop(const QImage &picture)
@@ -43,7 +52,9 @@ QImage onBackdrop(const QImage &picture)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Off screen unless asked for a display, to compare with a real server.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTextStream err(stderr);
     if (argc != 2) {
@@ -55,18 +66,23 @@ int main(int argc, char **argv)
         err << "cannot create " << out.absolutePath() << "\n";
         return 1;
     }
-    loadInterfaceFont();
+    useProgramLook(app);
 
     int failures = 0;
-    for (const bool dark : {false, true}) {
-        Theme::forceTheme = dark ? 2 : 1;
-        const QString suffix = dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png");
-        for (const Pictures::Entry &entry : Pictures::registry()) {
-            const QImage picture = entry.render();
-            const QString file = out.filePath(entry.name + suffix);
-            if (picture.isNull() || !onBackdrop(picture).save(file)) {
-                err << "failed: " << file << "\n";
-                ++failures;
+    for (const Lang lang : Tr::all()) {
+        // Set directly: choosing a language would write the settings file.
+        Tr::currentLang = lang;
+        for (const bool dark : {false, true}) {
+            Theme::forceTheme = dark ? 2 : 1;
+            const QString suffix = QLatin1Char('-') + Tr::codeFor(lang)
+                + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"));
+            for (const Pictures::Entry &entry : Pictures::registry()) {
+                const QImage picture = entry.render();
+                const QString file = out.filePath(entry.name + suffix);
+                if (picture.isNull() || !onBackdrop(picture).save(file)) {
+                    err << "failed: " << file << "\n";
+                    ++failures;
+                }
             }
         }
     }

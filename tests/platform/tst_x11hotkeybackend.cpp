@@ -47,6 +47,19 @@ public:
         xcb_key_symbols_free(symbols);
         return code;
     }
+    // The key giving `keysym` in the first group, as a key code.
+    xcb_keycode_t keycodeInFirstGroup(xcb_keysym_t keysym)
+    {
+        xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(m_connection);
+        const xcb_setup_t *setup = xcb_get_setup(m_connection);
+        xcb_keycode_t found = 0;
+        for (int code = setup->min_keycode; code <= setup->max_keycode && !found; ++code) {
+            if (xcb_key_symbols_get_keysym(symbols, xcb_keycode_t(code), 0) == keysym)
+                found = xcb_keycode_t(code);
+        }
+        xcb_key_symbols_free(symbols);
+        return found;
+    }
     quint16 lockedModifiers()
     {
         xcb_query_pointer_reply_t *reply = xcb_query_pointer_reply(
@@ -70,6 +83,17 @@ private:
 };
 
 const quint16 kCtrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+
+bool setLayout(const QString &layouts)
+{
+    return QProcess::execute(QStringLiteral("setxkbmap"), {"-layout", layouts}) == 0;
+}
+
+// Pressed by key code: xdotool would pick a key for a key name from any group.
+bool pressWithCtrlAlt(xcb_keycode_t code)
+{
+    return xdotool({"key", QStringLiteral("ctrl+alt+%1").arg(code)});
+}
 } // namespace
 
 class TestX11HotkeyBackend : public QObject
@@ -79,6 +103,7 @@ class TestX11HotkeyBackend : public QObject
 private:
     QWidget m_window;
     H::Slot m_slot;
+    bool m_layoutChanged = false;
 
 private Q_SLOTS:
     void initTestCase()
@@ -104,6 +129,68 @@ private Q_SLOTS:
         if (locked & XCB_MOD_MASK_2)
             xdotool({"key", "Num_Lock"});
         QCOMPARE(client.lockedModifiers(), quint16(0));
+        if (m_layoutChanged) {
+            m_layoutChanged = false;
+            QVERIFY(setLayout("us"));
+        }
+    }
+
+    // With "us,de" the Z key gives "y" in the second group: Ctrl+Alt+Y must
+    // neither take it nor be refused because another program holds it.
+    void secondLayoutGroupAddsNoOtherKey()
+    {
+        m_layoutChanged = true;
+        QVERIFY(setLayout("us,de"));
+        OtherClient other;
+        const xcb_keycode_t y = other.keycodeInFirstGroup(XK_y);
+        const xcb_keycode_t z = other.keycodeInFirstGroup(XK_z);
+        QVERIFY(y != 0 && z != 0 && y != z);
+        QVERIFY(other.grab(z, kCtrlAlt));
+
+        GlobalHotkeyController controller(m_window.winId(), 1, &m_slot);
+        QSignalSpy spy(&controller, &GlobalHotkeyController::hotkeyTriggered);
+        QVERIFY(controller.applyHotkey("Ctrl+Alt+Y"));
+        QVERIFY(pressWithCtrlAlt(y));
+        QTRY_COMPARE(spy.count(), 1);
+        QVERIFY(pressWithCtrlAlt(z));
+        QTest::qWait(200);
+        QCOMPARE(spy.count(), 1);
+    }
+
+    // A new layout moves the letters to other keys; the hotkey follows.
+    void followsItsKeyWhenTheLayoutChanges()
+    {
+        GlobalHotkeyController controller(m_window.winId(), 1, &m_slot);
+        QSignalSpy spy(&controller, &GlobalHotkeyController::hotkeyTriggered);
+        QVERIFY(controller.applyHotkey("Ctrl+Alt+Y"));
+        OtherClient other;
+        const xcb_keycode_t before = other.keycodeInFirstGroup(XK_y);
+
+        m_layoutChanged = true;
+        QVERIFY(setLayout("de"));
+        const xcb_keycode_t after = other.keycodeInFirstGroup(XK_y);
+        QVERIFY(after != 0 && after != before);
+        QTRY_VERIFY_WITH_TIMEOUT(pressWithCtrlAlt(after) && spy.count() > 0, 5000);
+        // Presses still on their way are counted before the old key is tried.
+        QTest::qWait(300);
+        const int count = spy.count();
+        QVERIFY(pressWithCtrlAlt(before));
+        QTest::qWait(200);
+        QCOMPARE(spy.count(), count);
+    }
+
+    // Refused by the server after the checks passed (nothing to try it on
+    // beforehand): the combination held so far keeps working.
+    void refusedChangeKeepsTheOldGrab()
+    {
+        OtherClient other;
+        QVERIFY(other.grab(other.keycode(XK_l), kCtrlAlt));
+        GlobalHotkeyController controller(0, 1, &m_slot);
+        QSignalSpy spy(&controller, &GlobalHotkeyController::hotkeyTriggered);
+        QVERIFY(controller.applyHotkey("Ctrl+Alt+K"));
+        QVERIFY(!controller.applyHotkey("Ctrl+Alt+L"));
+        QVERIFY(xdotool({"key", "ctrl+alt+k"}));
+        QTRY_COMPARE(spy.count(), 1);
     }
 
     void firesOncePerPressAlsoWithLocksOn()
@@ -132,16 +219,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("combo");
         QTest::addColumn<QString>("pressed");
         QTest::addColumn<bool>("fires");
-        QTest::newRow("space") << "Ctrl+Alt+Space" << "ctrl+alt+space" << true;
-        QTest::newRow("digit with shift and win") << "Shift+Win+7" << "shift+super+7" << true;
-        QTest::newRow("function key") << "Alt+F5" << "alt+F5" << true;
-        QTest::newRow("arrow") << "Ctrl+Shift+Up" << "ctrl+shift+Up" << true;
-        QTest::newRow("delete") << "Ctrl+Shift+Del" << "ctrl+shift+Delete" << true;
-        QTest::newRow("return") << "Win+Enter" << "super+Return" << true;
-        QTest::newRow("tab") << "Ctrl+Shift+Tab" << "ctrl+shift+Tab" << true;
-        QTest::newRow("extra modifier held") << "Ctrl+Alt+K" << "ctrl+alt+shift+k" << false;
-        QTest::newRow("modifier missing") << "Ctrl+Alt+K" << "ctrl+k" << false;
-        QTest::newRow("other key") << "Ctrl+Alt+K" << "ctrl+alt+j" << false;
+        QTest::newRow("space") << "Ctrl+Alt+Space"
+                               << "ctrl+alt+space" << true;
+        QTest::newRow("digit with shift and win") << "Shift+Win+7"
+                                                  << "shift+super+7" << true;
+        QTest::newRow("function key") << "Alt+F5"
+                                      << "alt+F5" << true;
+        QTest::newRow("arrow") << "Ctrl+Shift+Up"
+                               << "ctrl+shift+Up" << true;
+        QTest::newRow("delete") << "Ctrl+Shift+Del"
+                                << "ctrl+shift+Delete" << true;
+        QTest::newRow("return") << "Win+Enter"
+                                << "super+Return" << true;
+        QTest::newRow("tab") << "Ctrl+Shift+Tab"
+                             << "ctrl+shift+Tab" << true;
+        QTest::newRow("extra modifier held") << "Ctrl+Alt+K"
+                                             << "ctrl+alt+shift+k" << false;
+        QTest::newRow("modifier missing") << "Ctrl+Alt+K"
+                                          << "ctrl+k" << false;
+        QTest::newRow("other key") << "Ctrl+Alt+K"
+                                   << "ctrl+alt+j" << false;
     }
     void translatesModifiersAndKeys()
     {

@@ -118,6 +118,11 @@ void TstCustomMessageBox::questionFollowsTheKeys()
 
     bool stillOpenBeforeLastKey = false;
     whenBoxIsUp([&](QDialog *box) {
+        // A focus chain against the row's order: the arrows must follow the
+        // row, not the toolkit's own focus moves.
+        const QList<QPushButton *> row = buttonsLeftToRight(box);
+        for (qsizetype i = row.size() - 1; i > 0; --i)
+            QWidget::setTabOrder(row.at(i), row.at(i - 1));
         type(keys.mid(0, keys.size() - 1));
         stillOpenBeforeLastKey = box->isVisible();
         type(keys.mid(keys.size() - 1));

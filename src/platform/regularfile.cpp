@@ -1,0 +1,62 @@
+#include "platform/regularfile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace RegularFile {
+
+Status read(const QString &path, qint64 maxSize, QByteArray &bytes)
+{
+    bytes.clear();
+    const QByteArray name = QFile::encodeName(path);
+    // Non-blocking, so a FIFO without a writer opens at once and is refused
+    // by the type check below.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return errno == ENOENT ? Status::Missing : Status::Unreadable;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxSize) {
+        ::close(fd);
+        return Status::Unreadable;
+    }
+    // A file that grows while it is read still stops one byte past the limit.
+    QByteArray buffer(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    qsizetype total = 0;
+    for (;;) {
+        if (total == buffer.size()) {
+            if (total > maxSize)
+                break;
+            buffer.resize(qMin<qint64>(maxSize + 1, qint64(total) * 2 + 4096));
+        }
+        const ssize_t got = ::read(fd, buffer.data() + total, size_t(buffer.size() - total));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            return Status::Unreadable;
+        }
+        if (got == 0)
+            break;
+        total += got;
+    }
+    ::close(fd);
+    if (total > maxSize)
+        return Status::Unreadable;
+    buffer.truncate(total);
+    bytes = std::move(buffer);
+    return Status::Read;
+}
+
+bool isRegularOrAbsent(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return errno == ENOENT;
+    return S_ISREG(info.st_mode);
+}
+
+} // namespace RegularFile

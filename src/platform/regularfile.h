@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Reading a file the user may have replaced by anything: a FIFO would block
+// the open for ever and a link to a device would read without end.
+namespace RegularFile {
+
+enum class Status {
+    Read,
+    Missing,
+    Unreadable, // not a regular file, larger than allowed, or refused
+};
+
+// Reads the whole file into `bytes` only when it is a regular file (after
+// links) of at most `maxSize` bytes. Never blocks on a FIFO or device.
+Status read(const QString &path, qint64 maxSize, QByteArray &bytes);
+
+// True when nothing exists at `path` or it is a regular file (after links).
+bool isRegularOrAbsent(const QString &path);
+
+} // namespace RegularFile

@@ -1,0 +1,99 @@
+#include "quicksearch/statefile.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+QString shapeText(StateFile::Shape shape)
+{
+    return shape == StateFile::Shape::Object ? QStringLiteral("bukan objek JSON")
+                                             : QStringLiteral("bukan larik JSON");
+}
+
+// A link counts as taken even when it points nowhere.
+bool taken(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+bool hasShape(const QJsonDocument &document, StateFile::Shape shape)
+{
+    return shape == StateFile::Shape::Object ? document.isObject() : document.isArray();
+}
+
+} // namespace
+
+StateFile::Contents StateFile::read(const QString &path, Shape shape)
+{
+    Contents contents;
+    const QFileInfo info(path);
+    if (!taken(path))
+        return contents;
+
+    // A FIFO or a device would block or never end; a link to nowhere cannot
+    // be opened. Either way the file is not ours to replace.
+    QFile file(path);
+    if (!info.isFile() || info.size() > MaxBytes || !file.open(QIODevice::ReadOnly)) {
+        contents.writable = false;
+        qWarning().noquote() << "Berkas" << path
+                             << "tidak dapat dibaca; dibiarkan dan tidak ditimpa selama sesi ini.";
+        return contents;
+    }
+    const QByteArray bytes = file.read(MaxBytes);
+    file.close();
+
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (hasShape(document, shape)) {
+        contents.document = document;
+        return contents;
+    }
+    if (bytes.trimmed().isEmpty())
+        return contents; // nothing to keep
+
+    const QString reason = error.error != QJsonParseError::NoError
+        ? QStringLiteral("%1 pada offset %2").arg(error.errorString()).arg(error.offset)
+        : shapeText(shape);
+    if (moveAside(path)) {
+        qWarning().noquote() << "Berkas" << path
+                             << "tidak dapat diurai (" + reason + "); dipindahkan ke"
+                             << backupPath(path);
+    } else {
+        contents.writable = false;
+        qWarning().noquote() << "Berkas" << path
+                             << "tidak dapat diurai (" + reason
+                + ") dan gagal dipindahkan; dibiarkan dan tidak ditimpa selama sesi ini.";
+    }
+    return contents;
+}
+
+void StateFile::write(const QString &path, const QJsonDocument &document)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(document.toJson(QJsonDocument::Compact));
+    file.commit();
+}
+
+QString StateFile::backupPath(const QString &path)
+{
+    return path + QStringLiteral(".bak");
+}
+
+bool StateFile::moveAside(const QString &path)
+{
+    const QString backup = backupPath(path);
+    if (taken(backup)) {
+        int n = 1;
+        while (taken(backup + u'.' + QString::number(n)))
+            ++n;
+        if (!QFile::rename(backup, backup + u'.' + QString::number(n)))
+            return false;
+    }
+    return QFile::rename(path, backup);
+}

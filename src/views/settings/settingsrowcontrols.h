@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QList>
+
+class QWidget;
+
+// What the keyboard of the settings screen moves between inside one row.
+namespace SettingsRowControls {
+
+// The widgets below `root`, at any depth in child-search order, that take
+// focus by Tab.
+QList<QWidget *> of(const QWidget *root);
+
+// The first checked checkable button among the controls of `root`, else the
+// first control; null when there is none.
+QWidget *preferred(const QWidget *root);
+
+} // namespace SettingsRowControls

@@ -1,0 +1,186 @@
+#include "theme/theme.h"
+#include "views/settings/settingscardfilter.h"
+#include "views/settings/settingsrow.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+// Three row cards under one parent, with no settings view around them: what
+// the row layer does on its own.
+//   cardA: a container holding the button a1 and the line edit a2
+//   cardB: the button b as its content
+//   cardC: the combo box c as its content
+struct Rows
+{
+    QWidget window;
+    QFrame *cards[3] = {};
+
+    Rows()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        auto *box = new QWidget;
+        auto *boxLayout = new QHBoxLayout(box);
+        boxLayout->addWidget(named(new QPushButton(QStringLiteral("a1")), "a1"));
+        boxLayout->addWidget(named(new QLineEdit(QStringLiteral("text")), "a2"));
+        auto *combo = new QComboBox;
+        combo->addItems({QStringLiteral("x"), QStringLiteral("y")});
+        combo->setFocusPolicy(Qt::StrongFocus);
+        QWidget *contents[3]
+            = {box, named(new QPushButton(QStringLiteral("b")), "b"), named(combo, "c")};
+        const char *names[3] = {"cardA", "cardB", "cardC"};
+        for (int i = 0; i < 3; ++i) {
+            cards[i] = SettingsRow::make(QStringLiteral("Row"), contents[i], Theme::colors());
+            cards[i]->setObjectName(QString::fromLatin1(names[i]));
+            layout->addWidget(cards[i]);
+        }
+        window.show();
+        window.activateWindow();
+    }
+
+    static QWidget *named(QWidget *w, const char *name)
+    {
+        w->setObjectName(QString::fromLatin1(name));
+        w->setFocusPolicy(Qt::StrongFocus);
+        return w;
+    }
+
+    QWidget *widget(const QString &name) { return window.findChild<QWidget *>(name); }
+};
+
+QString focusName()
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QStringLiteral("<none>");
+}
+
+} // namespace
+
+class TstSettingsCardFilter : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void keysMoveTheFocus_data();
+    void keysMoveTheFocus();
+    void enterActivatesTheControl();
+    void makesTheCardARow();
+    void eventsOfAnotherWindowPass();
+};
+
+void TstSettingsCardFilter::init()
+{
+    Theme::forceTheme = 1;
+}
+
+void TstSettingsCardFilter::keysMoveTheFocus_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("expected");
+
+    const auto row = [](const char *start, Qt::Key key, const char *expected) {
+        QTest::addRow("%s %s", start, QTest::toString(key)) << start << int(key) << expected;
+    };
+    // Down and Up from a control reach the neighbour card, and the synthetic
+    // Enter sent there moves on into that card's control.
+    row("a1", Qt::Key_Down, "b");
+    row("b", Qt::Key_Up, "a1");
+    row("a2", Qt::Key_Down, "b");
+    row("c", Qt::Key_Down, "cardC");
+    row("a1", Qt::Key_Up, "cardA");
+    // Left and Right wrap among the controls of the card's content.
+    row("a1", Qt::Key_Right, "a2");
+    row("a2", Qt::Key_Right, "a1");
+    row("a1", Qt::Key_Left, "a2");
+    // Escape and Backspace step back to the card; a text field keeps Backspace.
+    row("a1", Qt::Key_Escape, "cardA");
+    row("a2", Qt::Key_Escape, "cardA");
+    row("b", Qt::Key_Backspace, "cardB");
+    row("a2", Qt::Key_Backspace, "a2");
+    // On the card itself.
+    row("cardA", Qt::Key_Enter, "a1");
+    row("cardB", Qt::Key_Return, "b");
+    row("cardB", Qt::Key_Down, "cardC");
+    row("cardB", Qt::Key_Up, "cardA");
+    row("cardA", Qt::Key_Up, "cardA");
+    row("cardC", Qt::Key_Down, "cardC");
+}
+
+void TstSettingsCardFilter::keysMoveTheFocus()
+{
+    QFETCH(QString, start);
+    QFETCH(int, key);
+    QFETCH(QString, expected);
+
+    Rows rows;
+    QVERIFY(QTest::qWaitForWindowActive(&rows.window));
+    QWidget *first = rows.widget(start);
+    first->setFocus();
+    QCOMPARE(focusName(), start);
+    QTest::keyClick(first, Qt::Key(key));
+    QCOMPARE(focusName(), expected);
+}
+
+void TstSettingsCardFilter::enterActivatesTheControl()
+{
+    Rows rows;
+    QVERIFY(QTest::qWaitForWindowActive(&rows.window));
+    auto *b = qobject_cast<QPushButton *>(rows.widget(QStringLiteral("b")));
+    QSignalSpy clicks(b, &QPushButton::clicked);
+    b->setFocus();
+    QTest::keyClick(b, Qt::Key_Enter);
+    QCOMPARE(clicks.size(), 1);
+
+    auto *c = qobject_cast<QComboBox *>(rows.widget(QStringLiteral("c")));
+    c->setFocus();
+    QTest::keyClick(c, Qt::Key_Return);
+    QTRY_VERIFY(c->view()->isVisible());
+    c->hidePopup();
+}
+
+void TstSettingsCardFilter::makesTheCardARow()
+{
+    Rows rows;
+    QFrame *card = rows.cards[0];
+    QCOMPARE(card->focusPolicy(), Qt::StrongFocus);
+    QCOMPARE(card->styleSheet(),
+        QStringLiteral("QFrame { background-color: %1; border: none; border-radius: 16px; }")
+            .arg(Theme::boxBg()));
+    // Hover and focus restyle later, to the same look.
+    QTest::mouseMove(card, QPoint(4, 4));
+    rows.widget(QStringLiteral("a1"))->setFocus();
+    QCoreApplication::processEvents();
+    QVERIFY(card->styleSheet().contains(Theme::boxBg()));
+}
+
+void TstSettingsCardFilter::eventsOfAnotherWindowPass()
+{
+    Rows rows;
+    QVERIFY(QTest::qWaitForWindowActive(&rows.window));
+    QWidget *a1 = rows.widget(QStringLiteral("a1"));
+    a1->setFocus();
+
+    // A widget that came to watch from another window is left alone, even
+    // while the card's own control is being edited.
+    QPushButton stray(QStringLiteral("stray"));
+    stray.installEventFilter(rows.cards[0]->findChild<SettingsCardFilter *>());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&stray, &escape);
+    QCOMPARE(QApplication::focusWidget(), a1);
+
+    // The same key on the card's own control steps back to the card.
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(a1, &again);
+    QCOMPARE(QApplication::focusWidget(), rows.cards[0]);
+}
+
+QTEST_MAIN(TstSettingsCardFilter)
+#include "tst_settingscardfilter.moc"
