@@ -171,8 +171,8 @@ public:
     class TourCompanion : public ::TourCompanion
     {
     public:
-        TourCompanion(MainWindow *window, QWidget *dialog, const QString &titleKey,
-            const QString &descKey);
+        TourCompanion(
+            MainWindow *window, QWidget *dialog, const QString &titleKey, const QString &descKey);
     };
 
     int tourStep() const { return m_tourStep; }

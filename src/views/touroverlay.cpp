@@ -3,6 +3,8 @@
 #include "i18n/localization.h"
 #include "theme/theme.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -31,6 +33,7 @@ TourOverlay::TourOverlay(QWidget *parent)
     m_cardWin->setAttribute(Qt::WA_TranslucentBackground);
     m_cardWin->setAttribute(Qt::WA_ShowWithoutActivating);
     m_cardWin->setFocusPolicy(Qt::NoFocus);
+    m_cardWin->installEventFilter(this);
     auto *winLayout = new QVBoxLayout(m_cardWin);
     winLayout->setContentsMargins(0, 0, 0, 0);
 
@@ -115,8 +118,7 @@ void TourOverlay::showStep(const QRect &hole, const QString &title, const QStrin
     show();
     raise();
     update();
-    m_cardWin->show();
-    m_cardWin->raise();
+    showCard();
 }
 
 void TourOverlay::showCompanion(
@@ -143,8 +145,25 @@ void TourOverlay::showCompanion(
     x = std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - w));
     y = std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - h));
     m_cardWin->move(x, y);
+    showCard();
+}
+
+void TourOverlay::showCard()
+{
+    QWidget *active = QApplication::activeWindow();
+    if (active && active != m_cardWin)
+        m_keyboardWindow = active;
     m_cardWin->show();
     m_cardWin->raise();
+}
+
+bool TourOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    // Some platforms activate every window they show, whatever its flags;
+    // the activation goes straight back to where the user was typing.
+    if (watched == m_cardWin && event->type() == QEvent::WindowActivate && m_keyboardWindow)
+        m_keyboardWindow->activateWindow();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TourOverlay::dismiss()

@@ -51,11 +51,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setTexts(const QString &title, const QString &description);
     void sizeCard(int width);
     void relayout();
+    void showCard();
 
     QRect m_target;
     QPointer<QWidget> m_cardWin;
@@ -68,4 +70,5 @@ private:
     int m_stepCount = 0;
     bool m_companion = false;
     bool m_selfHiding = false;
+    QPointer<QWidget> m_keyboardWindow;
 };
