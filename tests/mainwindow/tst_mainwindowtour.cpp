@@ -239,7 +239,8 @@ private Q_SLOTS:
         QCOMPARE(window.tourStep(), -1);
         QTRY_VERIFY(!card);
         QCOMPARE(shownPills(window),
-            (QStringList {QStringLiteral("Work"), QStringLiteral("Play"), QStringLiteral("Tools")}));
+            (QStringList {
+                QStringLiteral("Work"), QStringLiteral("Play"), QStringLiteral("Tools")}));
     }
 
     void editorClosedUnsavedReturnsToOpeningIt_data()
@@ -270,7 +271,8 @@ private Q_SLOTS:
         MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(shownPills(window), (QStringList {QStringLiteral("Work"), QStringLiteral("Play")}));
+        QCOMPARE(
+            shownPills(window), (QStringList {QStringLiteral("Work"), QStringLiteral("Play")}));
         QCOMPARE(home(window)->listWidget()->count(), 1);
 
         window.startInteractiveTour();
@@ -299,7 +301,8 @@ private Q_SLOTS:
         window.endTour();
         QVERIFY(window.tourShowsCategory(QStringLiteral("Work")));
         QTRY_COMPARE(shownPills(window),
-            (QStringList {QStringLiteral("Work"), QStringLiteral("Play"), QStringLiteral("Tools")}));
+            (QStringList {
+                QStringLiteral("Work"), QStringLiteral("Play"), QStringLiteral("Tools")}));
         home(window)->searchInput()->setText(QStringLiteral("Mail"));
         QTRY_COMPARE(home(window)->listWidget()->count(), 2);
     }
@@ -368,7 +371,8 @@ private Q_SLOTS:
         QTest::qWait(600);
         QCOMPARE(Theme::forceTheme, saved);
         QCOMPARE(Theme::storedForceTheme(), saved);
-        QCOMPARE(shownPills(window), (QStringList {QStringLiteral("Work"), QStringLiteral("Play")}));
+        QCOMPARE(
+            shownPills(window), (QStringList {QStringLiteral("Work"), QStringLiteral("Play")}));
     }
 
     void hiddenWindowKeepsTheCardAway()
