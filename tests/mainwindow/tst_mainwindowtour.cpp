@@ -8,6 +8,8 @@
 #include "views/homeview.h"
 #include "views/itemeditorpanel.h"
 #include "views/onboardingdialog.h"
+#include "views/settings/aboutsettingspage.h"
+#include "views/settingsview.h"
 #include "views/touroverlay.h"
 #include "widgets/autoquitblocker.h"
 #include "widgets/glyphbutton.h"
@@ -243,6 +245,24 @@ private Q_SLOTS:
                 QStringLiteral("Work"), QStringLiteral("Play"), QStringLiteral("Tools")}));
     }
 
+    void aboutPageStartsTheTourOnTheHomePage()
+    {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *stack = window.findChild<SettingsView *>()->parentWidget();
+        auto *pages = qobject_cast<QStackedWidget *>(stack);
+        QVERIFY(pages);
+        window.goToPage(1);
+        QTRY_COMPARE(pages->currentIndex(), 1);
+
+        Q_EMIT window.findChild<AboutSettingsPage *>()->startTourRequested();
+        QTRY_COMPARE_WITH_TIMEOUT(window.tourStep(), int(MainWindow::TourWelcome), 3000);
+        pages = qobject_cast<QStackedWidget *>(window.findChild<SettingsView *>()->parentWidget());
+        QCOMPARE(pages->currentIndex(), 0);
+        QVERIFY(Theme::isDarkMode());
+    }
+
     void editorClosedUnsavedReturnsToOpeningIt_data()
     {
         QTest::addColumn<int>("step");
@@ -469,11 +489,15 @@ private Q_SLOTS:
         QSettings(Theme::settingsFilePath(), QSettings::IniFormat)
             .setValue(QStringLiteral("Onboarding/Completed"), completed);
         MainWindow window;
-        ModalAnswerer answer({Qt::Key_Escape}, {}, 1500);
+        int guards = 0;
+        ModalAnswerer answer(
+            {Qt::Key_Escape}, [&guards](QWidget *) { guards = g_autoQuitBlockCount; }, 1500);
         window.show();
         QTRY_VERIFY_WITH_TIMEOUT(answer.answered() || completed, 3000);
         QTest::qWait(1000);
         QCOMPARE(answer.answered(), !completed);
+        if (!completed)
+            QVERIFY(guards >= 1);
         QVERIFY(OnboardingDialog::hasSeenOnboarding());
         QTRY_COMPARE_WITH_TIMEOUT(window.tourActive(), !completed, 3000);
 
