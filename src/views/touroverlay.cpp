@@ -34,6 +34,8 @@ TourOverlay::TourOverlay(QWidget *parent)
     m_cardWin->setAttribute(Qt::WA_ShowWithoutActivating);
     m_cardWin->setFocusPolicy(Qt::NoFocus);
     m_cardWin->installEventFilter(this);
+    if (parent)
+        parent->installEventFilter(this);
     auto *winLayout = new QVBoxLayout(m_cardWin);
     winLayout->setContentsMargins(0, 0, 0, 0);
 
@@ -163,6 +165,9 @@ bool TourOverlay::eventFilter(QObject *watched, QEvent *event)
     // the activation goes straight back to where the user was typing.
     if (watched == m_cardWin && event->type() == QEvent::WindowActivate && m_keyboardWindow)
         m_keyboardWindow->activateWindow();
+    // The card is a window of its own: it follows the window the user drags.
+    if (watched == parentWidget() && event->type() == QEvent::Move && isVisible() && !m_companion)
+        relayout();
     return QWidget::eventFilter(watched, event);
 }
 

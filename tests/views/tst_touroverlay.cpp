@@ -67,6 +67,22 @@ private Q_SLOTS:
             QCOMPARE(at, QPoint(padded.left(), padded.top() - kMargin - card->height()));
     }
 
+    void cardFollowsTheWindow()
+    {
+        QWidget host;
+        host.resize(kBody);
+        TourOverlay overlay(&host);
+        overlay.setGeometry(QRect(QPoint(0, 0), kBody));
+        host.move(50, 40);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        overlay.showStep(QRect(20, 20, 40, 32), QStringLiteral("Title"), QStringLiteral("Text"), 2,
+            10, QStringLiteral("Next"));
+        const QPoint before = overlay.mapFromGlobal(overlay.cardWindow()->pos());
+        host.move(150, 90);
+        QTRY_COMPARE(overlay.mapFromGlobal(overlay.cardWindow()->pos()), before);
+    }
+
     void holeLetsClicksThrough()
     {
         QWidget host;
