@@ -8,6 +8,7 @@
 #include "theme/iconhelper.h"
 #include "theme/theme.h"
 #include "views/homeview.h"
+#include "views/onboardingdialog.h"
 #include "views/settingsview.h"
 #include "widgets/autoquitblocker.h"
 
@@ -236,6 +237,7 @@ void MainWindow::setupUI()
     homeLayout->addWidget(m_homeView, 1);
     connectHomeView();
     connectSettingsView();
+    connectTourHooks();
 
     const LauncherData &data = m_model->data();
     if (!data.categories.contains(m_model->currentCategory())) {
@@ -371,8 +373,11 @@ void MainWindow::showEvent(QShowEvent *event)
     }
     if (tourActive())
         QTimer::singleShot(0, this, [this] { setTourOverlayVisible(true); });
-    // The onboarding dialog joins here once it exists; the check runs once.
-    m_onboardingChecked = true;
+    if (!m_onboardingChecked) {
+        m_onboardingChecked = true;
+        if (!OnboardingDialog::hasSeenOnboarding())
+            QTimer::singleShot(0, this, &MainWindow::runOnboarding);
+    }
 
     Q_EMIT becameVisible();
 }
@@ -467,15 +472,6 @@ bool MainWindow::tourShowsItem(const QString &id) const
 {
     return !tourActive() || !m_tourKnownItems.contains(id);
 }
-
-// The tour arrives with its own issue; until then no tour ever runs, and
-// every hook the window calls does nothing.
-void MainWindow::startInteractiveTour() { }
-void MainWindow::endTour() { }
-void MainWindow::setTourOverlayVisible(bool) { }
-void MainWindow::onTourDataChanged() { }
-void MainWindow::onTourItemFormOpened() { }
-void MainWindow::onTourItemFormClosed() { }
 
 // The item menu arrives with the menus.
 void MainWindow::showContextMenu(const QPoint &) { }

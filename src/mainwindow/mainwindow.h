@@ -3,6 +3,8 @@
 #include "core/globalhotkeycontroller.h"
 #include "core/launcherdata.h"
 #include "views/actionspanel.h"
+#include "views/tourcompanion.h"
+#include "views/touroverlay.h"
 
 #include <QPointer>
 #include <QSet>
@@ -128,7 +130,7 @@ private:
     QStackedWidget *m_mainStack = nullptr;
     HomeView *m_homeView = nullptr;
     SettingsView *m_settingsView = nullptr;
-    QPointer<QWidget> m_tourOverlay;
+    QPointer<TourOverlay> m_tourOverlay;
     int m_tourStep = -1;
     QSet<QString> m_tourKnownCats;
     QSet<QString> m_tourKnownItems;
@@ -146,4 +148,53 @@ private:
     bool m_onboardingChecked = false;
     bool m_rebuildInProgress = false;
     std::function<bool()> m_activationProbe;
+
+    // The first-run onboarding and the interactive tour.
+public:
+    enum TourStep {
+        TourWelcome = 0,
+        TourMakeSection = 1,
+        TourSectionMade = 2,
+        TourOpenItemForm = 3,
+        TourPickType = 4,
+        TourFillName = 5,
+        TourPickFile = 6,
+        TourSaveItem = 7,
+        TourItemMade = 8,
+        TourFinish = 9,
+        TourStepCount = 10
+    };
+    static constexpr int TourThemeDark = 2;
+    static constexpr int TourSettleMs = 300;
+
+    // Puts the tour's card beside a dialog for as long as it lives.
+    class TourCompanion : public ::TourCompanion
+    {
+    public:
+        TourCompanion(
+            MainWindow *window, QWidget *dialog, const QString &titleKey, const QString &descKey);
+    };
+
+    int tourStep() const { return m_tourStep; }
+    TourOverlay *tourOverlay() const { return m_tourOverlay; }
+    QRect currentItemRectInWindow() const;
+    int totalItemCount() const;
+
+private:
+    void runOnboarding();
+    void startTour(bool rebuildFirst);
+    bool forceTourDarkTheme();
+    void restoreThemeAfterTour();
+    void beginTour();
+    void showTourStep(int step);
+    static bool tourStepInsideForm(int step);
+    QWidget *tourTargetWidget(int step) const;
+    void connectTourHooks();
+    void postTourStep(int from, int to);
+
+    int m_tourBaseline = 0;
+    int m_tourSavedTheme = 0;
+    bool m_tourThemeForced = false;
+    // The mode settings.ini held when the dark variant was forced.
+    int m_tourStoredTheme = 0;
 };

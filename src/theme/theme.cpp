@@ -70,6 +70,13 @@ void Theme::saveForceTheme(int value)
     settings.sync();
 }
 
+int Theme::storedForceTheme()
+{
+    return QSettings(settingsFilePath(), QSettings::IniFormat)
+        .value(kForceThemeKey, DefaultForceTheme)
+        .toInt();
+}
+
 void Theme::saveSeedColor(const QString &hexCode)
 {
     seedColorHex = hexCode;

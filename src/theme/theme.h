@@ -86,6 +86,9 @@ public:
     static QString settingsFilePath();
     static void loadSettings();
     static void saveForceTheme(int value);
+    // The mode settings.ini holds; forceTheme may differ while the tour
+    // forces the dark variant in memory.
+    static int storedForceTheme();
     static void saveSeedColor(const QString &hexCode);
     static void saveGridColumns(int value);
     static bool isDarkMode();

@@ -7,6 +7,7 @@
 #include "theme/theme.h"
 #include "views/homeview.h"
 #include "views/itemeditorpanel.h"
+#include "views/onboardingdialog.h"
 #include "views/settingsview.h"
 #include "widgets/autoquitblocker.h"
 #include "widgets/custommessagebox.h"
@@ -103,6 +104,8 @@ private Q_SLOTS:
         notes.value = QStringLiteral("notes");
         data.sectionElements.insert(QStringLiteral("Work"), {mail, notes});
         StorageManager::saveData(AppDataFolder::filePath(QStringLiteral("data.json")), data);
+        // The first show would otherwise run the onboarding dialog.
+        OnboardingDialog::markCompleted();
     }
 
     void init()

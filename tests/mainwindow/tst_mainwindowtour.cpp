@@ -1,0 +1,550 @@
+#include "core/storagemanager.h"
+#include "i18n/localization.h"
+#include "mainwindow/mainwindow.h"
+#include "modalanswerer.h"
+#include "model/launchermodel.h"
+#include "platform/appdatafolder.h"
+#include "theme/theme.h"
+#include "views/homeview.h"
+#include "views/itemeditorpanel.h"
+#include "views/onboardingdialog.h"
+#include "views/settings/aboutsettingspage.h"
+#include "views/settingsview.h"
+#include "views/touroverlay.h"
+#include "widgets/autoquitblocker.h"
+#include "widgets/glyphbutton.h"
+#include "widgets/numberedplaintextedit.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTest>
+
+namespace {
+
+HomeView *home(MainWindow &window)
+{
+    return window.findChild<HomeView *>();
+}
+
+ItemEditorPanel *editor(MainWindow &window)
+{
+    return home(window)->itemEditorPanel();
+}
+
+QStringList shownPills(MainWindow &window)
+{
+    QStringList names;
+    for (GlyphButton *pill : home(window)->catContainer()->findChildren<GlyphButton *>())
+        if (!pill->isHidden())
+            names << pill->accessibleName();
+    return names;
+}
+
+QRect rectInWindow(MainWindow &window, QWidget *widget)
+{
+    return {widget->mapTo(&window, QPoint(0, 0)), widget->size()};
+}
+
+// The hole the overlay shows, in the window's coordinates.
+QRect holeInWindow(MainWindow &window)
+{
+    return window.tourOverlay()->target().translated(window.tourOverlay()->pos());
+}
+
+void pickType(MainWindow &window, int row)
+{
+    ModalAnswerer answer({Qt::Key_Return}, [row](QWidget *w) {
+        auto *menu = qobject_cast<QMenu *>(w);
+        if (menu)
+            menu->setActiveAction(menu->actions().at(row));
+    });
+    editor(window)->typeButton()->click();
+    QVERIFY(answer.answered());
+}
+
+void clickCardButton(MainWindow &window)
+{
+    QPushButton *button = window.tourOverlay()->nextButton();
+    QVERIFY(button->isVisible());
+    button->click();
+}
+
+constexpr int kFileRow = 2;
+
+void writeFixtureData()
+{
+    LauncherData data;
+    data.categories = {QStringLiteral("Work"), QStringLiteral("Play")};
+    data.defaultCategory = QStringLiteral("Work");
+    LauncherElement mail;
+    mail.id = QStringLiteral("mail-id");
+    mail.name = QStringLiteral("Mail");
+    mail.shortcutType = QStringLiteral("Application");
+    mail.value = QStringLiteral("mailer");
+    data.sectionElements.insert(QStringLiteral("Work"), {mail});
+    StorageManager::saveData(AppDataFolder::filePath(QStringLiteral("data.json")), data);
+}
+
+void storeThemeMode(int mode)
+{
+    QSettings settings(Theme::settingsFilePath(), QSettings::IniFormat);
+    if (mode < 0)
+        settings.remove(QStringLiteral("Theme/ForceTheme"));
+    else
+        settings.setValue(QStringLiteral("Theme/ForceTheme"), mode);
+}
+
+} // namespace
+
+class TestMainWindowTour : public QObject
+{
+    Q_OBJECT
+
+    // Shows the window and starts the tour at its first step.
+    void startTour(MainWindow &window)
+    {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.startInteractiveTour();
+        QTRY_COMPARE_WITH_TIMEOUT(window.tourStep(), int(MainWindow::TourWelcome), 3000);
+        QVERIFY(window.tourOverlay()->cardWindow()->isVisible());
+        QCOMPARE(QApplication::activeWindow(), &window);
+    }
+
+    // Drives a started tour from its first step to `step`, the way a user would.
+    void driveTo(MainWindow &window, int step)
+    {
+        while (window.tourStep() < step) {
+            const int from = window.tourStep();
+            switch (from) {
+            case MainWindow::TourMakeSection:
+                window.model()->addCategory(QStringLiteral("Tools"), 0xE2C7);
+                break;
+            case MainWindow::TourOpenItemForm:
+                window.openItemEditor(QString());
+                break;
+            case MainWindow::TourPickType:
+                pickType(window, kFileRow);
+                break;
+            case MainWindow::TourPickFile:
+                editor(window)->valueInput()->setPlainText(QStringLiteral("/srv/notes.txt"));
+                break;
+            case MainWindow::TourSaveItem:
+                editor(window)->saveButton()->click();
+                break;
+            case MainWindow::TourFillName:
+                QTest::keyClicks(editor(window)->nameInput(), QStringLiteral("Notes"));
+                clickCardButton(window);
+                break;
+            default:
+                clickCardButton(window);
+                break;
+            }
+            QTRY_COMPARE(window.tourStep(), from + 1);
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("Ulvana"));
+        QCoreApplication::setOrganizationName(QStringLiteral("Ulvana"));
+    }
+
+    void init()
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(g_autoQuitBlockCount, 0, 3000);
+        g_blockAutoQuit = false;
+        writeFixtureData();
+        storeThemeMode(1);
+        Tr::setLanguage(Lang::En);
+        OnboardingDialog::markCompleted();
+    }
+
+    void walksThroughASectionAndAnItem()
+    {
+        MainWindow window;
+        startTour(window);
+        TourOverlay *overlay = window.tourOverlay();
+        QVERIFY(overlay->target().isNull());
+        QCOMPARE(overlay->titleLabel()->text(), Tr::t(QStringLiteral("tour.welcome_title")));
+        QCOMPARE(overlay->stepLabel()->text(), QStringLiteral("1 of 10"));
+        QCOMPARE(overlay->nextButton()->text(), Tr::t(QStringLiteral("tour.btn_begin")));
+
+        clickCardButton(window);
+        QCOMPARE(window.tourStep(), int(MainWindow::TourMakeSection));
+        QVERIFY(overlay->nextButton()->isHidden());
+        QCOMPARE(holeInWindow(window), rectInWindow(window, home(window)->homeAddBtn()));
+        // Tab never leaves the home page during the tour.
+        QTest::keyClick(home(window)->searchInput(), Qt::Key_Tab);
+        QTest::qWait(400);
+        QCOMPARE(home(window)->isVisible(), true);
+        // Only a new section moves on, not a new item.
+        window.openItemEditor(QString());
+        window.closeItemEditor(-1);
+        QTest::qWait(50);
+        QCOMPARE(window.tourStep(), int(MainWindow::TourMakeSection));
+
+        window.model()->addCategory(QStringLiteral("Tools"), 0xE2C7);
+        QTRY_COMPARE(window.tourStep(), int(MainWindow::TourSectionMade));
+        QCOMPARE(holeInWindow(window), rectInWindow(window, home(window)->catScroll()));
+        QCOMPARE(QApplication::focusWidget(), home(window)->catScroll());
+        QCOMPARE(shownPills(window), QStringList {QStringLiteral("Tools")});
+
+        clickCardButton(window);
+        window.openItemEditor(QString());
+        QTRY_COMPARE(window.tourStep(), int(MainWindow::TourPickType));
+        QCOMPARE(holeInWindow(window), rectInWindow(window, editor(window)->typeButton()));
+        // Any type other than a file keeps the step.
+        pickType(window, 0);
+        QTest::qWait(50);
+        QCOMPARE(window.tourStep(), int(MainWindow::TourPickType));
+        pickType(window, kFileRow);
+        QTRY_COMPARE(window.tourStep(), int(MainWindow::TourFillName));
+        QCOMPARE(holeInWindow(window), rectInWindow(window, editor(window)->nameInput()));
+
+        QTest::keyClicks(editor(window)->nameInput(), QStringLiteral("Notes"));
+        clickCardButton(window);
+        QCOMPARE(window.tourStep(), int(MainWindow::TourPickFile));
+        QCOMPARE(holeInWindow(window), rectInWindow(window, editor(window)->browseButton()));
+        editor(window)->valueInput()->setPlainText(QStringLiteral("  \n "));
+        QTest::qWait(50);
+        QCOMPARE(window.tourStep(), int(MainWindow::TourPickFile));
+        editor(window)->valueInput()->setPlainText(QStringLiteral("/srv/notes.txt"));
+        QTRY_COMPARE(window.tourStep(), int(MainWindow::TourSaveItem));
+        QCOMPARE(holeInWindow(window), rectInWindow(window, editor(window)->saveButton()));
+
+        editor(window)->saveButton()->click();
+        QTRY_COMPARE(window.tourStep(), int(MainWindow::TourItemMade));
+        QTest::qWait(50);
+        QCOMPARE(window.tourStep(), int(MainWindow::TourItemMade));
+        QListWidget *grid = home(window)->listWidget();
+        QCOMPARE(grid->count(), 1);
+        QCOMPARE(grid->item(0)->text(), QStringLiteral("Notes"));
+        QCOMPARE(holeInWindow(window), window.currentItemRectInWindow());
+        QVERIFY(!window.currentItemRectInWindow().isNull());
+
+        clickCardButton(window);
+        QCOMPARE(window.tourStep(), int(MainWindow::TourFinish));
+        QCOMPARE(holeInWindow(window), rectInWindow(window, home(window)->searchInput()));
+        QCOMPARE(overlay->nextButton()->text(), Tr::t(QStringLiteral("tour.btn_finish")));
+        QPointer<QWidget> card = overlay->cardWindow();
+        clickCardButton(window);
+        QVERIFY(!window.tourActive());
+        QCOMPARE(window.tourStep(), -1);
+        QTRY_VERIFY(!card);
+        QCOMPARE(shownPills(window),
+            (QStringList {
+                QStringLiteral("Work"), QStringLiteral("Play"), QStringLiteral("Tools")}));
+    }
+
+    void aboutPageStartsTheTourOnTheHomePage()
+    {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *stack = window.findChild<SettingsView *>()->parentWidget();
+        auto *pages = qobject_cast<QStackedWidget *>(stack);
+        QVERIFY(pages);
+        window.goToPage(1);
+        QTRY_COMPARE(pages->currentIndex(), 1);
+
+        Q_EMIT window.findChild<AboutSettingsPage *>()->startTourRequested();
+        QTRY_COMPARE_WITH_TIMEOUT(window.tourStep(), int(MainWindow::TourWelcome), 3000);
+        pages = qobject_cast<QStackedWidget *>(window.findChild<SettingsView *>()->parentWidget());
+        QCOMPARE(pages->currentIndex(), 0);
+        QVERIFY(Theme::isDarkMode());
+    }
+
+    void editorClosedUnsavedReturnsToOpeningIt_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::newRow("type") << int(MainWindow::TourPickType);
+        QTest::newRow("name") << int(MainWindow::TourFillName);
+        QTest::newRow("file") << int(MainWindow::TourPickFile);
+        QTest::newRow("save") << int(MainWindow::TourSaveItem);
+    }
+
+    void editorClosedUnsavedReturnsToOpeningIt()
+    {
+        QFETCH(int, step);
+        MainWindow window;
+        startTour(window);
+        driveTo(window, step);
+        QTest::keyClick(editor(window)->nameInput(), Qt::Key_Escape);
+        QTRY_COMPARE(window.tourStep(), int(MainWindow::TourOpenItemForm));
+        QCOMPARE(holeInWindow(window), rectInWindow(window, home(window)->homeAddBtn()));
+        // Opening it again picks the walk up where it left.
+        window.openItemEditor(QString());
+        QTRY_COMPARE(window.tourStep(), int(MainWindow::TourPickType));
+    }
+
+    void homeListsOnlyWhatTheTourMade()
+    {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(
+            shownPills(window), (QStringList {QStringLiteral("Work"), QStringLiteral("Play")}));
+        QCOMPARE(home(window)->listWidget()->count(), 1);
+
+        window.startInteractiveTour();
+        QTRY_VERIFY_WITH_TIMEOUT(window.tourActive(), 3000);
+        QVERIFY(window.tourShowsCategory(QStringLiteral("Tools")));
+        QVERIFY(!window.tourShowsCategory(QStringLiteral("Work")));
+        QVERIFY(!window.tourShowsItem(QStringLiteral("mail-id")));
+        QCOMPARE(shownPills(window), QStringList());
+        QCOMPARE(home(window)->listWidget()->count(), 0);
+
+        window.model()->addCategory(QStringLiteral("Tools"), 0xE2C7);
+        LauncherElement made;
+        made.id = LauncherElement::newId();
+        made.name = QStringLiteral("Mail two");
+        made.shortcutType = QStringLiteral("URL");
+        made.value = QStringLiteral("https://example.org");
+        window.model()->saveItem(QStringLiteral("Tools"), made, -1);
+        QTRY_COMPARE(shownPills(window), QStringList {QStringLiteral("Tools")});
+        QCOMPARE(home(window)->listWidget()->count(), 1);
+        // The search reaches every section, yet still only what the tour made.
+        home(window)->searchInput()->setText(QStringLiteral("Mail"));
+        QTRY_COMPARE(home(window)->listWidget()->count(), 1);
+        QCOMPARE(home(window)->listWidget()->item(0)->text(), made.name);
+        home(window)->searchInput()->clear();
+
+        window.endTour();
+        QVERIFY(window.tourShowsCategory(QStringLiteral("Work")));
+        QTRY_COMPARE(shownPills(window),
+            (QStringList {
+                QStringLiteral("Work"), QStringLiteral("Play"), QStringLiteral("Tools")}));
+        home(window)->searchInput()->setText(QStringLiteral("Mail"));
+        QTRY_COMPARE(home(window)->listWidget()->count(), 2);
+    }
+
+    void forcesTheDarkVariantOnlyInMemory_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("rebuilds");
+        QTest::newRow("light") << 1 << true;
+        QTest::newRow("system, light desktop") << 0 << true;
+        QTest::newRow("dark") << 2 << false;
+    }
+
+    void forcesTheDarkVariantOnlyInMemory()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, rebuilds);
+        Theme::saveForceTheme(mode);
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QPointer<HomeView> before = home(window);
+
+        window.startInteractiveTour();
+        QTRY_COMPARE_WITH_TIMEOUT(window.tourStep(), int(MainWindow::TourWelcome), 3000);
+        QCOMPARE(before.isNull(), rebuilds);
+        QVERIFY(Theme::isDarkMode());
+        QCOMPARE(Theme::storedForceTheme(), mode);
+
+        QPointer<HomeView> during = home(window);
+        window.endTour();
+        QCOMPARE(Theme::forceTheme, mode);
+        QCOMPARE(Theme::storedForceTheme(), mode);
+        // Back in the user's variant, the window is built anew.
+        if (rebuilds) {
+            QTRY_VERIFY_WITH_TIMEOUT(!during, 2000);
+        } else {
+            QTest::qWait(400);
+            QVERIFY(during);
+        }
+    }
+
+    void themeModeSavedDuringTheTourIsKept_data()
+    {
+        QTest::addColumn<int>("saved");
+        QTest::newRow("dark") << 2;
+        QTest::newRow("light") << 1;
+        QTest::newRow("system") << 0;
+    }
+
+    void themeModeSavedDuringTheTourIsKept()
+    {
+        QFETCH(int, saved);
+        MainWindow window;
+        startTour(window);
+        clickCardButton(window);
+        QPointer<TourOverlay> overlay = window.tourOverlay();
+        QPointer<QWidget> card = overlay->cardWindow();
+
+        // What the appearance page does when the user picks a mode.
+        Theme::saveForceTheme(saved);
+        window.rebuildUIPreservingFocus();
+        QVERIFY(!window.tourActive());
+        QTRY_VERIFY(!overlay);
+        QVERIFY(!card);
+        QTest::qWait(600);
+        QCOMPARE(Theme::forceTheme, saved);
+        QCOMPARE(Theme::storedForceTheme(), saved);
+        QCOMPARE(
+            shownPills(window), (QStringList {QStringLiteral("Work"), QStringLiteral("Play")}));
+    }
+
+    void hiddenWindowKeepsTheCardAway()
+    {
+        MainWindow window;
+        startTour(window);
+        clickCardButton(window);
+        QWidget *card = window.tourOverlay()->cardWindow();
+        window.hide();
+        QVERIFY(!card->isVisible());
+
+        // The step moves on while the window is away, and stays out of sight.
+        window.model()->addCategory(QStringLiteral("Tools"), 0xE2C7);
+        QTRY_COMPARE(window.tourStep(), int(MainWindow::TourSectionMade));
+        window.setTourOverlayVisible(true);
+        QTest::qWait(50);
+        QVERIFY(window.tourActive());
+        QVERIFY(!card->isVisible());
+
+        window.show();
+        QTRY_VERIFY(card->isVisible());
+        QCOMPARE(window.tourStep(), int(MainWindow::TourSectionMade));
+        QCOMPARE(holeInWindow(window), rectInWindow(window, home(window)->catScroll()));
+    }
+
+    void cardButtonLeavesTheKeyboardInTheWindow()
+    {
+        MainWindow window;
+        startTour(window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        home(window)->searchInput()->setFocus();
+        QWidget *card = window.tourOverlay()->cardWindow();
+        QVERIFY(card->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        QVERIFY(card->testAttribute(Qt::WA_ShowWithoutActivating));
+
+        QTest::mouseClick(window.tourOverlay()->nextButton(), Qt::LeftButton);
+        QCOMPARE(window.tourStep(), int(MainWindow::TourMakeSection));
+        QCOMPARE(QApplication::focusWidget(), home(window)->searchInput());
+        QCOMPARE(QApplication::activeWindow(), &window);
+    }
+
+    void companionSitsBesideTheSectionDialog()
+    {
+        MainWindow window;
+        startTour(window);
+        clickCardButton(window);
+        TourOverlay *overlay = window.tourOverlay();
+
+        QDialog dialog(&window);
+        dialog.resize(300, 200);
+        dialog.move(40, 60);
+        bool companion = false;
+        bool overlayHidden = false;
+        bool buttonHidden = false;
+        bool beside = false;
+        QString title;
+        {
+            const MainWindow::TourCompanion guard(&window, &dialog,
+                QStringLiteral("tour.section_dialog_title"),
+                QStringLiteral("tour.section_dialog_desc"));
+            ModalAnswerer answer({Qt::Key_Escape}, [&](QWidget *) {
+                companion = overlay->isCompanion();
+                overlayHidden = overlay->isHidden();
+                buttonHidden = overlay->nextButton()->isHidden();
+                title = overlay->titleLabel()->text();
+                const QRect card = overlay->cardWindow()->geometry();
+                beside = overlay->cardWindow()->isVisible()
+                    && !card.intersects(dialog.frameGeometry())
+                    && card.top() == dialog.frameGeometry().top();
+            });
+            dialog.exec();
+            QVERIFY(answer.answered());
+        }
+        QVERIFY(companion);
+        QVERIFY(overlayHidden);
+        QVERIFY(buttonHidden);
+        QVERIFY(beside);
+        QCOMPARE(title, Tr::t(QStringLiteral("tour.section_dialog_title")));
+        QTRY_VERIFY(overlay->isVisible());
+        QVERIFY(!overlay->isCompanion());
+        QCOMPARE(window.tourStep(), int(MainWindow::TourMakeSection));
+    }
+
+    void firstShowRunsTheOnboarding_data()
+    {
+        QTest::addColumn<bool>("completed");
+        QTest::newRow("first run") << false;
+        QTest::newRow("completed before") << true;
+    }
+
+    void firstShowRunsTheOnboarding()
+    {
+        QFETCH(bool, completed);
+        QSettings(Theme::settingsFilePath(), QSettings::IniFormat)
+            .setValue(QStringLiteral("Onboarding/Completed"), completed);
+        MainWindow window;
+        int guards = 0;
+        ModalAnswerer answer(
+            {Qt::Key_Escape}, [&guards](QWidget *) { guards = g_autoQuitBlockCount; }, 1500);
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(answer.answered() || completed, 3000);
+        QTest::qWait(1000);
+        QCOMPARE(answer.answered(), !completed);
+        if (!completed)
+            QVERIFY(guards >= 1);
+        QVERIFY(OnboardingDialog::hasSeenOnboarding());
+        QTRY_COMPARE_WITH_TIMEOUT(window.tourActive(), !completed, 3000);
+
+        // Only the first show of the process asks.
+        window.endTour();
+        window.hide();
+        ModalAnswerer again({Qt::Key_Escape}, {}, 500);
+        window.show();
+        QTest::qWait(700);
+        QVERIFY(!again.answered());
+    }
+
+    void languageChosenInTheOnboardingRebuildsBeforeTheTour_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("light, rebuilt for the dark variant too") << 1;
+        QTest::newRow("already dark") << 2;
+    }
+
+    void languageChosenInTheOnboardingRebuildsBeforeTheTour()
+    {
+        QFETCH(int, mode);
+        Theme::saveForceTheme(mode);
+        QSettings(Theme::settingsFilePath(), QSettings::IniFormat)
+            .remove(QStringLiteral("Onboarding/Completed"));
+        MainWindow window;
+        QPointer<HomeView> before = home(window);
+        ModalAnswerer answer({Qt::Key_Escape}, [](QWidget *dialog) {
+            for (QPushButton *button : dialog->findChildren<QPushButton *>())
+                if (button->text() == QLatin1String("Bahasa Indonesia"))
+                    button->click();
+        });
+        window.show();
+        QTRY_COMPARE_WITH_TIMEOUT(window.tourStep(), int(MainWindow::TourWelcome), 4000);
+        QCOMPARE(Tr::currentLang, Lang::Id);
+        QVERIFY(!before);
+        QCOMPARE(home(window)->searchInput()->placeholderText(),
+            Tr::t(QStringLiteral("home.search_placeholder")));
+        QCOMPARE(window.tourOverlay()->titleLabel()->text(),
+            Tr::t(QStringLiteral("tour.welcome_title")));
+        // No later rebuild takes the tour down again.
+        QPointer<HomeView> during = home(window);
+        QTest::qWait(600);
+        QVERIFY(during);
+        QVERIFY(window.tourActive());
+    }
+};
+
+QTEST_MAIN(TestMainWindowTour)
+#include "tst_mainwindowtour.moc"
