@@ -266,6 +266,7 @@ void MainWindow::connectHomeView()
     connect(m_homeView, &HomeView::closeItemEditorRequested, this, &MainWindow::closeItemEditor);
     connect(m_homeView, &HomeView::closeItemActionsPanelRequested, this,
         &MainWindow::closeItemActionsPanel);
+    connectHomeViewMenus();
 }
 
 void MainWindow::connectSettingsView()
@@ -474,6 +475,3 @@ void MainWindow::setTourOverlayVisible(bool) { }
 void MainWindow::onTourDataChanged() { }
 void MainWindow::onTourItemFormOpened() { }
 void MainWindow::onTourItemFormClosed() { }
-
-// The item menu arrives with the menus.
-void MainWindow::showContextMenu(const QPoint &) { }

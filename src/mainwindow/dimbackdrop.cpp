@@ -1,0 +1,22 @@
+#include "mainwindow/dimbackdrop.h"
+
+#include "views/homeview.h"
+
+MainWindow::DimBackdrop::DimBackdrop(HomeView *homeView)
+    : view(homeView)
+{
+    if (view)
+        setVisible(view, true);
+}
+
+MainWindow::DimBackdrop::~DimBackdrop()
+{
+    if (view)
+        setVisible(view, false);
+}
+
+void MainWindow::DimBackdrop::setVisible(HomeView *homeView, bool visible)
+{
+    // Kept on the view until it paints a backdrop of its own.
+    homeView->setProperty("dialogBackdropVisible", visible);
+}
