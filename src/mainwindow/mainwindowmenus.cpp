@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLayout>
 #include <QListWidget>
 #include <QMenu>
 #include <QScrollArea>
@@ -96,10 +97,13 @@ QWidget *MainWindow::selectedSectionPill() const
     if (!m_homeView || !m_homeView->m_catScroll || !m_homeView->m_catScroll->widget())
         return nullptr;
     const QString current = m_model->currentCategory();
-    const auto pills = m_homeView->m_catScroll->widget()->findChildren<GlyphButton *>();
-    for (GlyphButton *pill : pills) {
-        if (pill->text() == current)
-            return pill;
+    // Through the layout: pills of the last refresh may still await deletion.
+    if (const QLayout *pills = m_homeView->m_catScroll->widget()->layout()) {
+        for (int i = 0; i < pills->count(); ++i) {
+            auto *pill = dynamic_cast<GlyphButton *>(pills->itemAt(i)->widget());
+            if (pill && pill->text() == current)
+                return pill;
+        }
     }
     // No pill to sit on (the section is hidden during the tour, say): the
     // strip itself still places the menu where the user looks.
