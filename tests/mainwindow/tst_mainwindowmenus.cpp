@@ -283,6 +283,79 @@ private Q_SLOTS:
         QVERIFY(window.pickTemplateName(nullptr).isEmpty());
     }
 
+    void itemMenuOpensWhereItsItemIs_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("right click on an item") << "click";
+        QTest::newRow("current item by keyboard") << "keyboard";
+        QTest::newRow("right click on empty space") << "empty";
+    }
+
+    void itemMenuOpensWhereItsItemIs()
+    {
+        QFETCH(QString, path);
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QListWidget *list = grid(window);
+        list->setCurrentRow(1);
+        if (path == "empty") {
+            const QPoint empty(list->viewport()->width() - 2, list->viewport()->height() - 2);
+            QVERIFY(!list->itemAt(empty));
+            // A menu would block here until the answerer closed it.
+            const ModalAnswerer stray({Qt::Key_Escape}, {}, 200);
+            window.showContextMenu(empty);
+            QTest::qWait(300);
+            QVERIFY(!stray.answered());
+            return;
+        }
+        const QPoint onItem = list->visualItemRect(list->item(path == "click" ? 0 : 1)).center();
+        auto menuAt = std::make_shared<QPoint>();
+        auto seen = std::make_shared<QStringList>();
+        answerInTurn(
+            {{Keys {Qt::Key_Escape}, [menuAt](QWidget *menu) { *menuAt = menu->pos(); }}}, seen);
+        if (path == "keyboard")
+            window.showContextMenuForCurrentItem();
+        else
+            window.showContextMenu(onItem);
+        QCOMPARE(seen->size(), 1);
+        QCOMPARE(*menuAt, list->viewport()->mapToGlobal(onItem));
+        QCOMPARE(list->currentRow(), path == "click" ? 0 : 1);
+    }
+
+    void rowsOpenTheEditorOrTheDeleteConfirmation_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<Keys>("keys");
+        QTest::addColumn<int>("page");
+        const Keys first {Qt::Key_Down, Qt::Key_Return};
+        QTest::newRow("Add Shortcut in the add menu")
+            << "add" << first << int(HomeView::PagePreviewEditor);
+        QTest::newRow("Add Shortcut in the section menu")
+            << "section" << first << int(HomeView::PagePreviewEditor);
+        QTest::newRow("Edit Shortcut") << "item" << first << int(HomeView::PagePreviewEditor);
+        QTest::newRow("Delete Shortcut") << "item" << Keys {Qt::Key_Up, Qt::Key_Up, Qt::Key_Return}
+                                         << int(HomeView::PagePreviewActions);
+    }
+
+    void rowsOpenTheEditorOrTheDeleteConfirmation()
+    {
+        QFETCH(QString, menu);
+        QFETCH(Keys, keys);
+        QFETCH(int, page);
+        MainWindow window;
+        auto seen = std::make_shared<QStringList>();
+        answerInTurn({{keys}}, seen);
+        if (menu == "add")
+            window.showAddActionsMenu();
+        else if (menu == "section")
+            window.showCategoryActionsMenu();
+        else
+            window.showItemActionsMenu(grid(window)->item(0), QPoint(40, 40));
+        QCOMPARE(seen->size(), 1);
+        QCOMPARE(home(window)->m_previewStack->currentIndex(), page);
+    }
+
     void movesAnItemThroughTheItemMenu()
     {
         MainWindow window;
@@ -508,10 +581,12 @@ private Q_SLOTS:
         MainWindow window;
         const QByteArray before = storedData();
         bool dimmed = false;
+        bool guarded = false;
         auto seen = std::make_shared<QStringList>();
         answerInTurn({{keys,
                          [&](QWidget *) {
                              dimmed = home(window)->property("dialogBackdropVisible").toBool();
+                             guarded = g_blockAutoQuit && g_autoQuitBlockCount > 0;
                          }}},
             seen);
         QCOMPARE(window.deleteSectionWithConfirm(&window, QStringLiteral("Work")), deleted);
@@ -519,6 +594,8 @@ private Q_SLOTS:
         QVERIFY(seen->first().contains(textOf("settings.del_section_title")));
         QVERIFY(seen->first().contains(textOf("settings.del_section_msg").arg("Work")));
         QVERIFY(dimmed);
+        QVERIFY(guarded);
+        QVERIFY(!home(window)->property("dialogBackdropVisible").toBool());
         QCOMPARE(window.model()->data().categories.contains("Work"), !deleted);
         if (!deleted)
             QCOMPARE(storedData(), before);
