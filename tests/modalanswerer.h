@@ -55,6 +55,10 @@ private:
             }
             state->target = modal;
             state->answered = true;
+            // Keys that move between buttons follow the focus, which a
+            // dialog only has once its window is active.
+            if (!popup)
+                QTest::qWaitForWindowActive(modal, 1000);
             if (state->whileOpen)
                 state->whileOpen(modal);
             for (const QKeyCombination &key : state->keys) {

@@ -271,6 +271,7 @@ void MainWindow::connectHomeView()
         &MainWindow::closeItemActionsPanel);
     connect(m_homeView, &HomeView::itemExecutionRequested, this, &MainWindow::handleItemExecution);
     connect(m_homeView, &HomeView::fadeOutAndHideRequested, this, &MainWindow::fadeOutAndHide);
+    connectHomeViewMenus();
 }
 
 void MainWindow::connectSettingsView()
@@ -473,5 +474,3 @@ bool MainWindow::tourShowsItem(const QString &id) const
     return !tourActive() || !m_tourKnownItems.contains(id);
 }
 
-// The item menu arrives with the menus.
-void MainWindow::showContextMenu(const QPoint &) { }

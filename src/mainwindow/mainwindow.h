@@ -16,6 +16,7 @@ class HomeView;
 class LauncherModel;
 class QAbstractAnimation;
 class QAction;
+class QDialog;
 class QFrame;
 class QKeyEvent;
 class QListWidgetItem;
@@ -25,6 +26,7 @@ class QStackedWidget;
 class QSystemTrayIcon;
 class QTimer;
 class SettingsView;
+struct ColorTokens;
 
 // The frameless launcher window with its two pages. Start-up creates one and
 // shows it; the event loop ends only through quitApplication().
@@ -117,6 +119,33 @@ private:
     void onTourDataChanged();
     void onTourItemFormOpened();
     void onTourItemFormClosed();
+
+    // Menus and dialogs of the home page, in mainwindowmenus.cpp.
+public:
+    class DimBackdrop;
+public Q_SLOTS:
+    void showAddActionsMenu();
+    void showItemActionsMenu(QListWidgetItem *item, const QPoint &globalAnchor);
+    void showMoveToSectionMenu(const QString &itemId, const QString &fromCat,
+        const QPoint &globalAnchor, QPointer<QWidget> focusBefore);
+    void showContextMenuForCurrentItem();
+    void showCategoryActionsMenu();
+    void showCategoryActionsMenuFor(const QString &section);
+    void showTemplateActionsMenu();
+    QString pickTemplateName(QWidget *anchorWidget);
+    bool addSectionViaDialog(QWidget *parent);
+    bool editSectionViaDialog(QWidget *parent, const QString &oldName);
+    bool deleteSectionWithConfirm(QWidget *parent, const QString &cat);
+    bool saveSectionAsTemplate(QWidget *parent, const QString &cat);
+    bool createSectionFromTemplateViaDialog(QWidget *parent, const QString &templateName);
+
+private:
+    void styleActionsMenu(QMenu &menu, const ColorTokens &c);
+    QAction *addActionsMenuRow(QMenu &menu, uint glyph, const QString &text, const ColorTokens &c);
+    QAction *addCancelAction(QMenu &menu, const ColorTokens &c);
+    void restoreFocusAfterMenuCancel(QWidget *widget);
+    void connectHomeViewMenus();
+    QWidget *selectedSectionPill() const;
 
     QString m_jsonPath;
     LauncherModel *m_model = nullptr;
