@@ -529,10 +529,12 @@ void TstHomeView::returnOnGridAsksForExecution()
     QVERIFY(view->handleKeyPress(view->listWidget(), &enter));
     QCOMPARE(execute.count(), 1);
     QCOMPARE(execute.at(0).at(0).value<QListWidgetItem *>(), nullptr);
-    QVERIFY(!view->handleKeyPress(view->searchInput(), &enter));
-    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    // From the search field the current match launches as well.
+    QVERIFY(view->handleKeyPress(view->searchInput(), &enter));
+    QCOMPARE(execute.count(), 2);
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QVERIFY(!view->handleKeyPress(view->listWidget(), &other));
-    QCOMPARE(execute.count(), 1);
+    QCOMPARE(execute.count(), 2);
 }
 
 void TstHomeView::showsHoverPreviewAfterDelay()
