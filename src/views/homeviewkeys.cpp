@@ -50,7 +50,7 @@ bool isPermutation(const QList<int> &order, qsizetype size)
     return true;
 }
 
-template <typename T> QList<T> permuted(const QList<T> &list, const QList<int> &order)
+template<typename T> QList<T> permuted(const QList<T> &list, const QList<int> &order)
 {
     QList<T> result;
     result.reserve(order.size());
@@ -94,8 +94,9 @@ bool HomeView::handleKeyPress(QObject *watched, QKeyEvent *event)
     if (typeToSearch(watched, event))
         return true;
 
-    if (watched && (watched == m_searchInput || watched == m_homeAddBtn
-            || watched == m_homeTemplateBtn || watched == m_homeSettingsBtn))
+    if (watched
+        && (watched == m_searchInput || watched == m_homeAddBtn || watched == m_homeTemplateBtn
+            || watched == m_homeSettingsBtn))
         return handleHeaderKey(watched, key);
     if (watched && watched == m_catScroll)
         return handleStripKey(key);
@@ -333,8 +334,7 @@ bool HomeView::handleEvent(QObject *watched, QEvent *event)
         return false;
     }
     if ((type == QEvent::FocusIn || type == QEvent::FocusOut)
-        && ((m_catScroll && watched == m_catScroll)
-            || (m_listWidget && watched == m_listWidget)))
+        && ((m_catScroll && watched == m_catScroll) || (m_listWidget && watched == m_listWidget)))
         QTimer::singleShot(0, this, &HomeView::applySelectedCatPillStyle);
     return false;
 }

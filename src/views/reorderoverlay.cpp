@@ -56,7 +56,8 @@ void ReorderOverlay::initialize(int initialSlot)
     layoutTiles(true, true);
 }
 
-void ReorderOverlay::addTile(const QPixmap &rest, const QPixmap &lit, int sourceRow, const QRect &rect)
+void ReorderOverlay::addTile(
+    const QPixmap &rest, const QPixmap &lit, int sourceRow, const QRect &rect)
 {
     auto *tile = new ReorderTile(rest, lit, sourceRow, this);
     tile->setGeometry(rect);
@@ -222,8 +223,7 @@ void ReorderOverlay::moveLifted(int delta)
     const int to = qBound(0, from + delta, int(m_tiles.size()) - 1);
     if (to == from)
         return;
-    const bool crossRow
-        = columns() > 1 && m_slotRects.at(from).top() != m_slotRects.at(to).top();
+    const bool crossRow = columns() > 1 && m_slotRects.at(from).top() != m_slotRects.at(to).top();
     m_tiles.move(from, to);
     // The tile under the cursor travels with it: no current flag changes.
     m_cursorSlot = to;
@@ -439,8 +439,7 @@ void ReorderOverlay::computeHintGeometry()
         m_hintInset = 0;
         return;
     }
-    const QSize size
-        = measureHintPill(hintFont(font()), m_hintText, width() - 2 * HintSideMargin);
+    const QSize size = measureHintPill(hintFont(font()), m_hintText, width() - 2 * HintSideMargin);
     m_hintRect = QRect(QPoint((width() - size.width()) / 2, HintTop), size);
     m_hintInset = size.height() + HintTop + HintGap;
 }

@@ -40,8 +40,8 @@ void ReorderTile::paintEvent(QPaintEvent *)
         return;
     const qreal ratio = pixmap.devicePixelRatio() > 0 ? pixmap.devicePixelRatio() : 1.0;
     const QSizeF size = QSizeF(pixmap.size()) / ratio * scale;
-    const QRectF target(QPointF((width() - size.width()) / 2.0, (height() - size.height()) / 2.0),
-        size);
+    const QRectF target(
+        QPointF((width() - size.width()) / 2.0, (height() - size.height()) / 2.0), size);
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -82,10 +82,7 @@ QByteArray storedBytes()
 class KeyArrival : public QObject
 {
 public:
-    explicit KeyArrival(QObject *target)
-    {
-        target->installEventFilter(this);
-    }
+    explicit KeyArrival(QObject *target) { target->installEventFilter(this); }
     bool arrived = false;
 
 protected:
@@ -138,10 +135,7 @@ private Q_SLOTS:
 
 private:
     HomeView *home() const { return m_window->findChild<HomeView *>(); }
-    QWidget *widget(const QString &name) const
-    {
-        return m_window->findChild<QWidget *>(name);
-    }
+    QWidget *widget(const QString &name) const { return m_window->findChild<QWidget *>(name); }
     void openWindow(const LauncherData &data, const QString &section);
 
     std::unique_ptr<MainWindow> m_window;
@@ -199,30 +193,46 @@ void TstHomeViewKeys::routesKeysByWidgetAndState_data()
     const QString empty = QStringLiteral("Empty");
 
     // Search text "ab" for the search rows.
-    QTest::newRow("search left at start") << search << int(Qt::Key_Left) << work << 0 << true << tpl << work;
-    QTest::newRow("search left inside") << search << int(Qt::Key_Left) << work << 1 << false << search << work;
-    QTest::newRow("search right at end") << search << int(Qt::Key_Right) << work << 2 << true << gear << work;
-    QTest::newRow("search right inside") << search << int(Qt::Key_Right) << work << 1 << false << search << work;
-    QTest::newRow("search right over selection") << search << int(Qt::Key_Right) << work << -1 << false << search << work;
+    QTest::newRow("search left at start")
+        << search << int(Qt::Key_Left) << work << 0 << true << tpl << work;
+    QTest::newRow("search left inside")
+        << search << int(Qt::Key_Left) << work << 1 << false << search << work;
+    QTest::newRow("search right at end")
+        << search << int(Qt::Key_Right) << work << 2 << true << gear << work;
+    QTest::newRow("search right inside")
+        << search << int(Qt::Key_Right) << work << 1 << false << search << work;
+    QTest::newRow("search right over selection")
+        << search << int(Qt::Key_Right) << work << -1 << false << search << work;
     QTest::newRow("search up") << search << int(Qt::Key_Up) << work << 0 << true << search << work;
-    QTest::newRow("search down") << search << int(Qt::Key_Down) << work << 0 << true << strip << work;
+    QTest::newRow("search down") << search << int(Qt::Key_Down) << work << 0 << true << strip
+                                 << work;
     QTest::newRow("add left") << add << int(Qt::Key_Left) << work << 0 << true << add << work;
     QTest::newRow("add right") << add << int(Qt::Key_Right) << work << 0 << true << tpl << work;
     QTest::newRow("add down") << add << int(Qt::Key_Down) << work << 0 << true << strip << work;
     QTest::newRow("template left") << tpl << int(Qt::Key_Left) << work << 0 << true << add << work;
-    QTest::newRow("template right") << tpl << int(Qt::Key_Right) << work << 0 << true << search << work;
+    QTest::newRow("template right")
+        << tpl << int(Qt::Key_Right) << work << 0 << true << search << work;
     QTest::newRow("template up") << tpl << int(Qt::Key_Up) << work << 0 << true << tpl << work;
-    QTest::newRow("settings left") << gear << int(Qt::Key_Left) << work << 0 << true << search << work;
-    QTest::newRow("settings right") << gear << int(Qt::Key_Right) << work << 0 << true << gear << work;
-    QTest::newRow("strip left at first") << strip << int(Qt::Key_Left) << work << 0 << true << search << work;
-    QTest::newRow("strip left") << strip << int(Qt::Key_Left) << letters << 0 << true << strip << work;
-    QTest::newRow("strip right") << strip << int(Qt::Key_Right) << work << 0 << true << strip << letters;
-    QTest::newRow("strip right at last") << strip << int(Qt::Key_Right) << empty << 0 << true << gear << empty;
+    QTest::newRow("settings left")
+        << gear << int(Qt::Key_Left) << work << 0 << true << search << work;
+    QTest::newRow("settings right")
+        << gear << int(Qt::Key_Right) << work << 0 << true << gear << work;
+    QTest::newRow("strip left at first")
+        << strip << int(Qt::Key_Left) << work << 0 << true << search << work;
+    QTest::newRow("strip left") << strip << int(Qt::Key_Left) << letters << 0 << true << strip
+                                << work;
+    QTest::newRow("strip right") << strip << int(Qt::Key_Right) << work << 0 << true << strip
+                                 << letters;
+    QTest::newRow("strip right at last")
+        << strip << int(Qt::Key_Right) << empty << 0 << true << gear << empty;
     QTest::newRow("strip up") << strip << int(Qt::Key_Up) << work << 0 << true << search << work;
     QTest::newRow("strip down") << strip << int(Qt::Key_Down) << work << 0 << true << grid << work;
-    QTest::newRow("strip down to no rows") << strip << int(Qt::Key_Down) << empty << 0 << true << strip << empty;
-    QTest::newRow("grid up in first row") << grid << int(Qt::Key_Up) << work << 2 << true << strip << work;
-    QTest::newRow("grid up in second row") << grid << int(Qt::Key_Up) << work << 3 << false << grid << work;
+    QTest::newRow("strip down to no rows")
+        << strip << int(Qt::Key_Down) << empty << 0 << true << strip << empty;
+    QTest::newRow("grid up in first row")
+        << grid << int(Qt::Key_Up) << work << 2 << true << strip << work;
+    QTest::newRow("grid up in second row")
+        << grid << int(Qt::Key_Up) << work << 3 << false << grid << work;
     QTest::newRow("grid down") << grid << int(Qt::Key_Down) << work << 0 << false << grid << work;
     QTest::newRow("grid left") << grid << int(Qt::Key_Left) << work << 1 << false << grid << work;
 }
@@ -268,11 +278,17 @@ void TstHomeViewKeys::typesIntoTheSearchFieldFromElsewhere_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("focus");
 
-    QTest::newRow("letter on the grid") << "homeItemGrid" << 'a' << 0 << "xa" << "homeSearchInput";
-    QTest::newRow("capital on the strip") << "homeCatScroll" << 'B' << int(Qt::ShiftModifier) << "xB" << "homeSearchInput";
-    QTest::newRow("digit on a header button") << "homeAddBtn" << '7' << 0 << "x7" << "homeSearchInput";
-    QTest::newRow("control held") << "homeItemGrid" << 'a' << int(Qt::ControlModifier) << "x" << "homeItemGrid";
-    QTest::newRow("space on the grid") << "homeItemGrid" << ' ' << 0 << "x" << "homeItemGrid";
+    QTest::newRow("letter on the grid") << "homeItemGrid" << 'a' << 0 << "xa"
+                                        << "homeSearchInput";
+    QTest::newRow("capital on the strip")
+        << "homeCatScroll" << 'B' << int(Qt::ShiftModifier) << "xB"
+        << "homeSearchInput";
+    QTest::newRow("digit on a header button") << "homeAddBtn" << '7' << 0 << "x7"
+                                              << "homeSearchInput";
+    QTest::newRow("control held") << "homeItemGrid" << 'a' << int(Qt::ControlModifier) << "x"
+                                  << "homeItemGrid";
+    QTest::newRow("space on the grid") << "homeItemGrid" << ' ' << 0 << "x"
+                                       << "homeItemGrid";
 }
 
 void TstHomeViewKeys::typesIntoTheSearchFieldFromElsewhere()
@@ -309,13 +325,21 @@ void TstHomeViewKeys::refusesToReorderWithAReason_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("searching") << false << "Work" << "ma" << "actions.reorder_items"
+    QTest::newRow("searching") << false << "Work"
+                               << "ma"
+                               << "actions.reorder_items"
                                << "reorder.err_searching";
-    QTest::newRow("no items") << false << "Empty" << "" << "actions.reorder_items"
+    QTest::newRow("no items") << false << "Empty"
+                              << ""
+                              << "actions.reorder_items"
                               << "reorder.err_empty";
-    QTest::newRow("one item") << false << "Solo" << "" << "actions.reorder_items"
+    QTest::newRow("one item") << false << "Solo"
+                              << ""
+                              << "actions.reorder_items"
                               << "reorder.err_single";
-    QTest::newRow("one section") << true << "Solo" << "" << "actions.reorder_sections"
+    QTest::newRow("one section") << true << "Solo"
+                                 << ""
+                                 << "actions.reorder_sections"
                                  << "reorder.err_single_section";
 }
 
@@ -392,7 +416,8 @@ void TstHomeViewKeys::storesTheLiftedAndMovedItemOnEnterOnly_data()
 
     QTest::newRow("enter stores") << int(Qt::Key_Return) << QStringList {"B", "C", "A"} << 2;
     QTest::newRow("escape discards") << int(Qt::Key_Escape) << QStringList {"A", "B", "C"} << 0;
-    QTest::newRow("backspace discards") << int(Qt::Key_Backspace) << QStringList {"A", "B", "C"} << 0;
+    QTest::newRow("backspace discards")
+        << int(Qt::Key_Backspace) << QStringList {"A", "B", "C"} << 0;
 }
 
 void TstHomeViewKeys::storesTheLiftedAndMovedItemOnEnterOnly()

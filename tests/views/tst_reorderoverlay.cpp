@@ -22,8 +22,8 @@ constexpr int CellH = 40;
 class GridOverlay : public ReorderOverlay
 {
 public:
-    GridOverlay(QWidget *parent, int count, int columns, int initialSlot,
-        const QString &hint = QString())
+    GridOverlay(
+        QWidget *parent, int count, int columns, int initialSlot, const QString &hint = QString())
         : ReorderOverlay(parent)
         , m_count(count)
         , m_columns(columns)
@@ -68,8 +68,7 @@ private:
 
 QPoint centreOf(const ReorderOverlay &overlay, int slot)
 {
-    return overlay.slotRects().at(slot).center()
-        - QPoint(0, overlay.scrollOffset());
+    return overlay.slotRects().at(slot).center() - QPoint(0, overlay.scrollOffset());
 }
 
 void wheel(QWidget *target, int delta)
@@ -121,7 +120,8 @@ void TstReorderOverlay::clampsTheCursorAndTheLiftedTile_data()
     const QList<int> same = {0, 1, 2, 3, 4, 5};
     QTest::newRow("no slot yet") << -1 << false << 0 << 0 << same;
     QTest::newRow("up in the first row") << 2 << false << -4 << 0 << same;
-    QTest::newRow("up in the first row, lifted") << 2 << true << -4 << 0 << QList<int> {2, 0, 1, 3, 4, 5};
+    QTest::newRow("up in the first row, lifted")
+        << 2 << true << -4 << 0 << QList<int> {2, 0, 1, 3, 4, 5};
     QTest::newRow("down a row, lifted") << 0 << true << 4 << 4 << QList<int> {1, 2, 3, 4, 0, 5};
     QTest::newRow("past the end") << 5 << false << 1 << 5 << same;
     QTest::newRow("past the end, lifted") << 5 << true << 3 << 5 << same;

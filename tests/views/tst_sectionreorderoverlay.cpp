@@ -50,7 +50,8 @@ void TstSectionReorderOverlay::packsPillsFromTheLeftInTheirNewOrder_data()
 
     QTest::newRow("as created") << 0 << 0 << QList<int> {6, 72, 178} << QList<int> {0, 1, 2};
     QTest::newRow("first to the end") << 0 << 2 << QList<int> {6, 112, 198} << QList<int> {1, 2, 0};
-    QTest::newRow("last to the front") << 2 << -2 << QList<int> {6, 92, 158} << QList<int> {2, 0, 1};
+    QTest::newRow("last to the front")
+        << 2 << -2 << QList<int> {6, 92, 158} << QList<int> {2, 0, 1};
 }
 
 void TstSectionReorderOverlay::packsPillsFromTheLeftInTheirNewOrder()
