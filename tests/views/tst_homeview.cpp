@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -92,6 +93,7 @@ private Q_SLOTS:
     void headerButtonsAskTheWindow();
     void selectsItemById();
     void returnOnGridAsksForExecution();
+    void handlesWatchedEvents();
     void showsHoverPreviewAfterDelay();
 
 private:
@@ -535,6 +537,34 @@ void TstHomeView::returnOnGridAsksForExecution()
     QKeyEvent other(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QVERIFY(!view->handleKeyPress(view->listWidget(), &other));
     QCOMPARE(execute.count(), 2);
+}
+
+void TstHomeView::handlesWatchedEvents()
+{
+    // Narrow, so the pills overflow the strip.
+    auto view = makeView(fixture(), QSize(220, 616));
+    view->show();
+    view->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(view.get()));
+
+    QScrollBar *bar = view->catScroll()->horizontalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -30), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QVERIFY(view->handleEvent(view->catContainer(), &wheel));
+    QCOMPARE(bar->value(), qMin(30, bar->maximum()));
+
+    view->listWidget()->setFocus();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(4, 4), QPointF(4, 4), Qt::LeftButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QVERIFY(view->handleEvent(view->searchFrame(), &press));
+    QVERIFY(view->searchInput()->hasFocus());
+
+    // Focusing the search field closes what the card shows.
+    view->previewStack()->setCurrentIndex(HomeView::PagePreviewDetail);
+    QFocusEvent in(QEvent::FocusIn);
+    QVERIFY(!view->handleEvent(view->searchInput(), &in));
+    QCOMPARE(view->previewStack()->currentIndex(), int(HomeView::PagePreviewEmpty));
 }
 
 void TstHomeView::showsHoverPreviewAfterDelay()

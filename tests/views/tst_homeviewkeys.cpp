@@ -1,4 +1,5 @@
 #include "core/storagemanager.h"
+#include "fakelauncheffects.h"
 #include "i18n/localization.h"
 #include "mainwindow/mainwindow.h"
 #include "modalanswerer.h"
@@ -120,6 +121,8 @@ private Q_SLOTS:
     void cleanup();
     void routesKeysByWidgetAndState_data();
     void routesKeysByWidgetAndState();
+    void actsOnEnterAndEscape_data();
+    void actsOnEnterAndEscape();
     void typesIntoTheSearchFieldFromElsewhere_data();
     void typesIntoTheSearchFieldFromElsewhere();
     void refusesToReorderWithAReason_data();
@@ -268,6 +271,90 @@ void TstHomeViewKeys::routesKeysByWidgetAndState()
     QCOMPARE(!arrival.arrived, consumed);
     QCOMPARE(focusName(), focus);
     QCOMPARE(m_window->model()->currentCategory(), sectionAfter);
+}
+
+void TstHomeViewKeys::actsOnEnterAndEscape_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("effects");
+    QTest::addColumn<bool>("hides");
+
+    const int enter = Qt::Key_Return;
+    const QString notes = QStringLiteral("default https://example.org/Notes");
+    QTest::newRow("escape on the grid") << "homeItemGrid"
+                                        << "Work"
+                                        << "" << int(Qt::Key_Escape) << QStringList() << true;
+    QTest::newRow("escape in the search field")
+        << "homeSearchInput"
+        << "Work"
+        << "mail" << int(Qt::Key_Escape) << QStringList() << true;
+    QTest::newRow("enter on the strip")
+        << "homeCatScroll"
+        << "Letters"
+        << "" << enter << QStringList {"section menu Letters"} << false;
+    QTest::newRow("enter on the add button") << "homeAddBtn"
+                                             << "Work"
+                                             << "" << enter << QStringList {"add menu"} << false;
+    QTest::newRow("keypad enter on the template button")
+        << "homeTemplateBtn"
+        << "Work"
+        << "" << int(Qt::Key_Enter) << QStringList {"template menu"} << false;
+    QTest::newRow("enter on the settings button")
+        << "homeSettingsBtn"
+        << "Work"
+        << "" << enter << QStringList {"settings"} << false;
+    QTest::newRow("enter on another push button") << "emptyAdd"
+                                                  << "Empty"
+                                                  << "" << enter << QStringList {"editor"} << false;
+    QTest::newRow("enter on the grid") << "homeItemGrid"
+                                       << "Work"
+                                       << "" << enter << QStringList {notes} << true;
+    QTest::newRow("enter in the search field with matches")
+        << "homeSearchInput"
+        << "Work"
+        << "note" << enter << QStringList {notes} << true;
+    QTest::newRow("enter in the search field without matches")
+        << "homeSearchInput"
+        << "Work"
+        << "zzq" << enter << QStringList {"default https://www.google.com/search?q=zzq"} << true;
+}
+
+void TstHomeViewKeys::actsOnEnterAndEscape()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, section);
+    QFETCH(QString, search);
+    QFETCH(int, key);
+    QFETCH(QStringList, effects);
+    QFETCH(bool, hides);
+
+    FakeLaunchEffects launches;
+    openWindow(fixture(), section);
+    HomeView *view = home();
+    QStringList log;
+    connect(view, &HomeView::categoryActionsMenuRequested, view,
+        [&log](const QString &name) { log << QStringLiteral("section menu ") + name; });
+    connect(view, &HomeView::addActionsMenuRequested, view, [&log] { log << "add menu"; });
+    connect(
+        view, &HomeView::templateActionsMenuRequested, view, [&log] { log << "template menu"; });
+    connect(view, &HomeView::settingsRequested, view, [&log] { log << "settings"; });
+    connect(view, &HomeView::itemEditorRequested, view, [&log] { log << "editor"; });
+    view->searchInput()->setText(search);
+    view->listWidget()->setCurrentRow(1);
+    QWidget *receiver = target == QStringLiteral("emptyAdd") ? view->emptyAddBtn() : widget(target);
+    QVERIFY(receiver && receiver->isVisible());
+    receiver->setFocus();
+    QTRY_VERIFY(receiver->hasFocus());
+
+    QTest::keyClick(receiver, Qt::Key(key));
+    QCOMPARE(log + launches.log, effects);
+    if (hides)
+        QTRY_VERIFY(!m_window->isVisible());
+    else
+        QVERIFY(m_window->isVisible());
 }
 
 void TstHomeViewKeys::typesIntoTheSearchFieldFromElsewhere_data()
