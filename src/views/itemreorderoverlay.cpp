@@ -2,6 +2,7 @@
 
 #include "theme/theme.h"
 #include "views/homegridwidget.h"
+#include "views/reordertile.h"
 
 #include <QAbstractItemDelegate>
 #include <QListWidget>
@@ -30,6 +31,8 @@ void ItemReorderOverlay::createTiles()
         const QRect rect = m_list->visualItemRect(m_list->item(row));
         m_baseRects.append(rect);
         addTile(renderItem(row, false), renderItem(row, true), row, rect);
+        // A picture alone says nothing to a screen reader.
+        tiles().last()->setAccessibleName(m_list->item(row)->text());
     }
 }
 

@@ -14,6 +14,7 @@ ReorderHintBanner::ReorderHintBanner(QWidget *parent, const QString &textKey)
         setGeometry(parent->rect());
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(m_text);
     show();
     raise();
 }

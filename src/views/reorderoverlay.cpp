@@ -434,6 +434,7 @@ void ReorderOverlay::computeHintGeometry()
 {
     const QString key = hintKey();
     m_hintText = key.isEmpty() ? QString() : Tr::t(key);
+    setAccessibleDescription(m_hintText);
     if (m_hintText.isEmpty()) {
         m_hintRect = QRect();
         m_hintInset = 0;

@@ -10,6 +10,7 @@
 #include "views/reorderhintbanner.h"
 #include "views/reorderoverlay.h"
 #include "widgets/autoquitblocker.h"
+#include "widgets/glyphbutton.h"
 
 #include <QFile>
 #include <QLabel>
@@ -135,6 +136,7 @@ private Q_SLOTS:
     void savesWhenTheWindowHidesOrRebuilds_data();
     void savesWhenTheWindowHidesOrRebuilds();
     void keepsItemsAddedDuringReordering();
+    void aPillClickEndsItemReorderingWithSaving();
 
 private:
     HomeView *home() const { return m_window->findChild<HomeView *>(); }
@@ -618,6 +620,28 @@ void TstHomeViewKeys::keepsItemsAddedDuringReordering()
     QTest::keyClick(grid, Qt::Key_Return);
     QVERIFY(!view->isReorderMode());
     QCOMPARE(storedNames(QStringLiteral("Letters")), QStringList({"A", "B", "C", "D"}));
+}
+
+void TstHomeViewKeys::aPillClickEndsItemReorderingWithSaving()
+{
+    openWindow(fixture(), QStringLiteral("Letters"));
+    HomeView *view = home();
+    view->enterReorderMode();
+    QListWidget *grid = view->listWidget();
+    QTest::keyClick(grid, Qt::Key_Space);
+    QTest::keyClick(grid, Qt::Key_Right);
+    QCoreApplication::processEvents();
+    GlyphButton *work = nullptr;
+    for (GlyphButton *pill : view->catContainer()->findChildren<GlyphButton *>()) {
+        if (pill->accessibleName() == QStringLiteral("Work") && pill->isVisible())
+            work = pill;
+    }
+    QVERIFY(work);
+    QTest::mouseClick(work, Qt::LeftButton);
+    QVERIFY(!view->isReorderMode());
+    QCOMPARE(storedNames(QStringLiteral("Letters")), QStringList({"B", "A", "C"}));
+    QCOMPARE(m_window->model()->currentCategory(), QStringLiteral("Work"));
+    QCOMPARE(grid->count(), 7);
 }
 
 QTEST_MAIN(TstHomeViewKeys)

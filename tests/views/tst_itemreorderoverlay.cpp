@@ -54,6 +54,7 @@ void TstItemReorderOverlay::startsOnTheCellsAndGlidesBelowTheHint()
         // The same picture as the grid at first, then every tile glides down.
         QCOMPARE(overlay.tiles().at(row)->geometry(), cells.at(row));
         QCOMPARE(overlay.slotRects().at(row), cells.at(row).translated(0, inset));
+        QCOMPARE(overlay.tiles().at(row)->accessibleName(), grid.item(row)->text());
     }
     QTRY_COMPARE(overlay.tiles().at(0)->pos(), cells.at(0).topLeft() + QPoint(0, inset));
 

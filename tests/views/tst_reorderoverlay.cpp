@@ -252,6 +252,11 @@ void TstReorderOverlay::dragGlidesIntoPlaceOnATileOwnedAnimation()
     m_area->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_area.get()));
 
+    // Hovering moves the cursor without lifting anything.
+    QTest::mouseMove(overlay, centreOf(*overlay, 2));
+    QCOMPARE(overlay->cursorSlot(), 2);
+    QVERIFY(!overlay->hasLift());
+
     QTest::mousePress(overlay, Qt::LeftButton, {}, centreOf(*overlay, 1));
     QVERIFY(overlay->hasLift());
     QCOMPARE(overlay->cursorSlot(), 1);
