@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSequentialAnimationGroup>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -162,6 +163,10 @@ void TstHomeViewKeys::init()
 
 void TstHomeViewKeys::cleanup()
 {
+    // A page fade still running would call into the window as it goes.
+    if (m_window)
+        QTRY_VERIFY(!m_window->findChild<QSequentialAnimationGroup *>(
+            QString(), Qt::FindDirectChildrenOnly));
     m_window.reset();
 }
 
