@@ -9,6 +9,7 @@
 #include "theme/theme.h"
 #include "views/actionspanel.h"
 #include "views/gridtiledelegate.h"
+#include "views/homegridwidget.h"
 #include "views/itemeditorpanel.h"
 #include "views/mainlistdelegate.h"
 #include "views/previewtooltip.h"
@@ -258,7 +259,7 @@ void HomeView::setupUI()
     connect(
         m_listStack, &QStackedWidget::currentChanged, m_leftCard, qOverload<>(&QWidget::update));
 
-    m_listWidget = new QListWidget(m_listStack);
+    m_listWidget = new HomeGridWidget(m_listStack);
     // Named so the focus survives a rebuild of the window.
     m_listWidget->setObjectName(QStringLiteral("homeItemGrid"));
     m_listWidget->setFocusPolicy(Qt::StrongFocus);
@@ -825,40 +826,4 @@ void HomeView::showHoverPreview()
     anchor.moveTopLeft(m_listWidget->viewport()->mapToGlobal(anchor.topLeft()));
     const LauncherElement &el = items->at(index);
     m_hoverPreview->showFor(el.name, typeOrUrl(el.shortcutType), el.value, anchor);
-}
-
-void HomeView::enterReorderMode() { }
-
-void HomeView::enterSectionReorderMode() { }
-
-void HomeView::exitReorderMode(bool)
-{
-    m_reorderTarget = ReorderNone;
-}
-
-bool HomeView::handleKeyPress(QObject *watched, QKeyEvent *event)
-{
-    if (!event || !m_listWidget || watched != m_listWidget)
-        return false;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        Q_EMIT itemExecutionRequested(nullptr);
-        return true;
-    }
-    return false;
-}
-
-bool HomeView::handleEvent(QObject *watched, QEvent *event)
-{
-    if (!event || !m_listWidget)
-        return false;
-    if (watched == m_listWidget->viewport() && event->type() == QEvent::Resize) {
-        applyGridCellSize();
-        return false;
-    }
-    const bool focusChange = event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut;
-    if (focusChange && (watched == m_listWidget || watched == m_catScroll))
-        QTimer::singleShot(0, this, &HomeView::applySelectedCatPillStyle);
-    if (event->type() == QEvent::FocusIn && watched == m_searchInput && actionsStepShowing())
-        Q_EMIT itemActionsPanelCloseRequested();
-    return false;
 }

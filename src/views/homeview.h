@@ -22,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QPixmap;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
@@ -90,9 +91,23 @@ public:
     bool handleEvent(QObject *watched, QEvent *event);
 
     bool isReorderMode() const { return m_reorderTarget != ReorderNone; }
+    // Item reordering of the current section, and section reordering on the
+    // pill strip; both refuse (with a warning where the user can act) when
+    // there is nothing to reorder or not everything is shown.
     void enterReorderMode();
     void enterSectionReorderMode();
+    // Ends reorder mode, storing the new order when `commit` is set and the
+    // order changed.
     void exitReorderMode(bool commit);
+    ReorderTarget reorderTarget() const { return m_reorderTarget; }
+    ReorderOverlay *reorderOverlay() const { return m_reorderOverlay; }
+    ReorderHintBanner *reorderHintBanner() const { return m_reorderHintBanner; }
+    QString reorderCategory() const { return m_reorderCategory; }
+
+    void reorderArrow(int key);
+    bool stepCategory(int delta);
+    void focusListFromSearch();
+    void openActionsForCurrentItem();
 
     // The window's state the page follows. Unset, the editor counts as
     // closed and no tour runs.
@@ -137,6 +152,8 @@ Q_SIGNALS:
     void categoryActionsMenuRequested(const QString &section);
     // A null row means the grid's current row.
     void itemExecutionRequested(QListWidgetItem *item);
+    // The item menu for the grid's current row, opened from the keyboard.
+    void currentItemActionsMenuRequested();
     void fadeOutAndHideRequested();
 
 private:
@@ -156,6 +173,12 @@ private:
     bool tourActive() const;
     bool tourShowsCategory(const QString &section) const;
     bool tourShowsItem(const QString &id) const;
+    bool handleReorderKey(QKeyEvent *event);
+    bool typeToSearch(QObject *watched, QKeyEvent *event);
+    bool handleHeaderKey(QObject *watched, int key);
+    bool handleStripKey(int key);
+    bool handleGridKey(int key);
+    void showReorderRefusal(const QString &titleKey, const QString &textKey);
 
     QString m_searchQuery;
     QFrame *m_searchFrame = nullptr;
@@ -201,3 +224,6 @@ private:
     std::function<bool(const QString &)> m_tourShowsCategoryQuery;
     std::function<bool(const QString &)> m_tourShowsItemQuery;
 };
+
+// A snapshot of a pill with its rounded corners left transparent.
+QPixmap grabPillWithRoundedCorners(QPushButton *pill);

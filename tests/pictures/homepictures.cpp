@@ -9,6 +9,8 @@
 #include "theme/iconhelper.h"
 #include "views/homeview.h"
 
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStackedWidget>
@@ -84,6 +86,49 @@ QImage renderHome(Lang lang, const QString &search, bool focusGrid, bool card = 
     Tr::currentLang = before;
     return image;
 }
+
+// Reorder mode with the current tile lifted and moved one slot on; `settleMs`
+// of the glide have run when the picture is taken.
+QImage renderReorder(bool sections, int settleMs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data.json"));
+    StorageManager::saveData(path, homeData());
+    LauncherModel model(path);
+    model.setCurrentCategory(QStringLiteral("Work"));
+    HomeView view(&model, nullptr);
+    view.setFixedSize(617, 616);
+    view.refreshCategories(-1, false);
+    view.show();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    view.listWidget()->setCurrentRow(1);
+    if (sections)
+        view.enterSectionReorderMode();
+    else
+        view.enterReorderMode();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 300)
+        QApplication::processEvents();
+    for (const int key : {Qt::Key_Space, Qt::Key_Right}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        view.handleKeyPress(view.listWidget(), &press);
+    }
+    clock.restart();
+    while (clock.elapsed() < settleMs)
+        QApplication::processEvents();
+    QImage image = view.grab().toImage();
+    view.exitReorderMode(false);
+    return image;
+}
+
+const Pictures::Registration reorderItems(
+    QStringLiteral("home-reorder-items"), [] { return renderReorder(false, 400); });
+const Pictures::Registration reorderItemsGliding(
+    QStringLiteral("home-reorder-items-gliding"), [] { return renderReorder(false, 60); });
+const Pictures::Registration reorderSections(
+    QStringLiteral("home-reorder-sections"), [] { return renderReorder(true, 400); });
 
 const Pictures::Registration grid(
     QStringLiteral("home-grid"), [] { return renderHome(Lang::En, QString(), true); });

@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -92,6 +93,7 @@ private Q_SLOTS:
     void headerButtonsAskTheWindow();
     void selectsItemById();
     void returnOnGridAsksForExecution();
+    void handlesWatchedEvents();
     void showsHoverPreviewAfterDelay();
 
 private:
@@ -529,10 +531,40 @@ void TstHomeView::returnOnGridAsksForExecution()
     QVERIFY(view->handleKeyPress(view->listWidget(), &enter));
     QCOMPARE(execute.count(), 1);
     QCOMPARE(execute.at(0).at(0).value<QListWidgetItem *>(), nullptr);
-    QVERIFY(!view->handleKeyPress(view->searchInput(), &enter));
-    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    // From the search field the current match launches as well.
+    QVERIFY(view->handleKeyPress(view->searchInput(), &enter));
+    QCOMPARE(execute.count(), 2);
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QVERIFY(!view->handleKeyPress(view->listWidget(), &other));
-    QCOMPARE(execute.count(), 1);
+    QCOMPARE(execute.count(), 2);
+}
+
+void TstHomeView::handlesWatchedEvents()
+{
+    // Narrow, so the pills overflow the strip.
+    auto view = makeView(fixture(), QSize(220, 616));
+    view->show();
+    view->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(view.get()));
+
+    QScrollBar *bar = view->catScroll()->horizontalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -30), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QVERIFY(view->handleEvent(view->catContainer(), &wheel));
+    QCOMPARE(bar->value(), qMin(30, bar->maximum()));
+
+    view->listWidget()->setFocus();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(4, 4), QPointF(4, 4), Qt::LeftButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QVERIFY(view->handleEvent(view->searchFrame(), &press));
+    QVERIFY(view->searchInput()->hasFocus());
+
+    // Focusing the search field closes what the card shows.
+    view->previewStack()->setCurrentIndex(HomeView::PagePreviewDetail);
+    QFocusEvent in(QEvent::FocusIn);
+    QVERIFY(!view->handleEvent(view->searchInput(), &in));
+    QCOMPARE(view->previewStack()->currentIndex(), int(HomeView::PagePreviewEmpty));
 }
 
 void TstHomeView::showsHoverPreviewAfterDelay()
