@@ -97,6 +97,17 @@ MainWindow::~MainWindow()
 {
     // The children go with the widget; the filter must not see their last events.
     qApp->removeEventFilter(this);
+    // A running fade would report its end to a window half torn down.
+    for (QAbstractAnimation *animation :
+        {m_pageAnim.data(), qobject_cast<QAbstractAnimation *>(m_fadeAnim.data())}) {
+        if (!animation)
+            continue;
+        animation->disconnect(this);
+        const QList<QObject *> parts = animation->findChildren<QObject *>();
+        for (QObject *part : parts)
+            part->disconnect(this);
+        delete animation;
+    }
 }
 
 LauncherModel *MainWindow::model() const
@@ -224,8 +235,8 @@ void MainWindow::setupUI()
     m_mainStack->addWidget(homePage);
     m_settingsView = new SettingsView(m_model, this, m_mainStack);
     m_settingsView->setDataFilePath(m_jsonPath);
-    m_settingsView->setHotkeyControllerGetters([this] { return hotkeyController(); },
-        [this] { return spotlightHotkeyController(); });
+    m_settingsView->setHotkeyControllerGetters(
+        [this] { return hotkeyController(); }, [this] { return spotlightHotkeyController(); });
     m_settingsView->setupUI();
     m_mainStack->addWidget(m_settingsView);
 
@@ -473,4 +484,3 @@ bool MainWindow::tourShowsItem(const QString &id) const
 {
     return !tourActive() || !m_tourKnownItems.contains(id);
 }
-

@@ -21,10 +21,10 @@
 #include <QListWidget>
 #include <QMenu>
 
-#include <optional>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
+#include <optional>
 
 namespace {
 
@@ -91,6 +91,8 @@ void MainWindow::connectHomeViewMenus()
         &MainWindow::showTemplateActionsMenu);
     connect(m_homeView, &HomeView::categoryActionsMenuRequested, this,
         &MainWindow::showCategoryActionsMenuFor);
+    connect(m_homeView, &HomeView::currentItemActionsMenuRequested, this,
+        &MainWindow::showContextMenuForCurrentItem);
 }
 
 QWidget *MainWindow::selectedSectionPill() const

@@ -7,6 +7,7 @@
 #include "platform/appdatafolder.h"
 #include "theme/theme.h"
 #include "views/homeview.h"
+#include "views/onboardingdialog.h"
 #include "views/reorderhintbanner.h"
 #include "views/reorderoverlay.h"
 #include "widgets/autoquitblocker.h"
@@ -24,6 +25,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -151,6 +153,8 @@ void TstHomeViewKeys::initTestCase()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Ulvana"));
     QCoreApplication::setOrganizationName(QStringLiteral("Ulvana"));
+    // The first show would otherwise wait in the onboarding dialog.
+    OnboardingDialog::markCompleted();
 }
 
 void TstHomeViewKeys::init()
@@ -356,6 +360,10 @@ void TstHomeViewKeys::actsOnEnterAndEscape()
     receiver->setFocus();
     QTRY_VERIFY(receiver->hasFocus());
 
+    // The window opens the asked-for menu for real: leave it at once.
+    std::optional<ModalAnswerer> leaveMenu;
+    if (!effects.filter(QStringLiteral("menu")).isEmpty())
+        leaveMenu.emplace(QList<QKeyCombination> {Qt::Key_Escape});
     QTest::keyClick(receiver, Qt::Key(key));
     QCOMPARE(log + launches.log, effects);
     if (hides)
@@ -404,9 +412,15 @@ void TstHomeViewKeys::typesIntoTheSearchFieldFromElsewhere()
     QWidget *receiver = widget(target);
     receiver->setFocus();
     QTRY_COMPARE(focusName(), target);
+    std::optional<ModalAnswerer> leaveMenu;
+    if (typed == ' ')
+        leaveMenu.emplace(QList<QKeyCombination> {Qt::Key_Escape});
     QTest::keyClick(receiver, typed, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(view->searchInput()->text(), text);
-    QCOMPARE(focusName(), focus);
+    // The offscreen platform gives no window the activation back after a
+    // popup; the window's own focus widget is what a real desktop restores.
+    QTRY_COMPARE(
+        m_window->focusWidget() ? m_window->focusWidget()->objectName() : QString(), focus);
     // Space on the grid asks for the item menu instead.
     QCOMPARE(itemMenu.count(), typed == ' ' ? 1 : 0);
 }
