@@ -2,12 +2,9 @@
 
 #include "theme/iconhelper.h"
 #include "theme/theme.h"
+#include "widgets/iconpixmapcache.h"
 
-#include <QCache>
-#include <QDateTime>
-#include <QFileInfo>
 #include <QFontMetrics>
-#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
@@ -17,50 +14,6 @@ namespace {
 // Roles of the home grid's rows.
 constexpr int TypeRole = Qt::UserRole + 5;
 constexpr int IconPathRole = Qt::UserRole + 7;
-
-// Custom badge images, read once per path, file size, modification time and
-// badge side instead of on every paint. Only regular files of a sane size
-// are read, so an icon path naming a FIFO, a device or a huge file cannot
-// stall the interface thread. A failed read is remembered as a null pixmap.
-namespace TileImageCache {
-
-constexpr qint64 MaxFileBytes = 16 * 1024 * 1024;
-constexpr int MaxEntries = 512;
-
-QPixmap readScaled(const QString &path, int side)
-{
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    if (full.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize)
-        && (full.width() > 2 * side || full.height() > 2 * side))
-        reader.setScaledSize(full.scaled(2 * side, 2 * side, Qt::KeepAspectRatio));
-    const QImage image = reader.read();
-    if (image.isNull())
-        return QPixmap();
-    return QPixmap::fromImage(
-        image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-}
-
-QPixmap scaledImage(const QString &path, int side)
-{
-    static QCache<QString, QPixmap> cache(MaxEntries);
-    const QFileInfo info(path);
-    if (side <= 0 || !info.isFile() || info.size() > MaxFileBytes)
-        return QPixmap();
-    const QString key = QStringLiteral("%1\n%2\n%3\n%4")
-                            .arg(path)
-                            .arg(info.size())
-                            .arg(info.lastModified().toMSecsSinceEpoch())
-                            .arg(side);
-    if (const QPixmap *hit = cache.object(key))
-        return *hit;
-    const QPixmap pixmap = readScaled(path, side);
-    cache.insert(key, new QPixmap(pixmap));
-    return pixmap;
-}
-
-} // namespace TileImageCache
 
 QStringList familiesOf(const QString &cssFamilies)
 {
@@ -191,10 +144,13 @@ void GridTileDelegate::paint(
         // An image that does not load leaves the circle empty.
         const int pad = qRound(0.23 * layout.iconSize);
         const QRect target = layout.iconRect.adjusted(pad, pad, -pad, -pad);
-        const QPixmap image = TileImageCache::scaledImage(iconPath, target.width());
+        // Decoded once per file version and size, from regular files only,
+        // so a FIFO or a huge file named as icon cannot stall a repaint.
+        const QPixmap image = IconPixmapCache::pixmap(iconPath, target.size(), Qt::KeepAspectRatio,
+            painter->device() ? painter->device()->devicePixelRatioF() : 1.0);
         if (!image.isNull()) {
             painter->setRenderHint(QPainter::SmoothPixmapTransform);
-            QRect placed(QPoint(), image.size());
+            QRect placed(QPoint(), image.deviceIndependentSize().toSize());
             placed.moveCenter(target.center());
             painter->drawPixmap(placed, image);
         }
