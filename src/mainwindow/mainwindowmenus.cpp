@@ -65,17 +65,12 @@ void MainWindow::styleActionsMenu(QMenu &menu, const ColorTokens &c)
 QAction *MainWindow::addActionsMenuRow(
     QMenu &menu, uint glyph, const QString &text, const ColorTokens &c)
 {
-    QAction *row = ActionsMenu::addRow(menu, glyph, text, c, false, {});
-    // The painted row carries no text of its own for screen readers.
-    row->setText(text);
-    return row;
+    return ActionsMenu::addRow(menu, glyph, text, c, false, {});
 }
 
 QAction *MainWindow::addCancelAction(QMenu &menu, const ColorTokens &c)
 {
-    QAction *row = ActionsMenu::addCancel(menu, c, false);
-    row->setText(Tr::t(QStringLiteral("dialog.btn_cancel")));
-    return row;
+    return ActionsMenu::addCancel(menu, c, false);
 }
 
 void MainWindow::restoreFocusAfterMenuCancel(QWidget *widget)

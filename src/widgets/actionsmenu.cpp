@@ -25,6 +25,10 @@ QAction *addRow(QMenu &menu, uint glyph, const QString &text, const ColorTokens 
     auto *row = new ActionsMenuRow(
         &menu, action, glyph, text, c, reserveCheck, std::move(checkedProbe), nullptr);
     action->setDefaultWidget(row);
+    // The row is painted; screen readers read the action and the row. An
+    // "&" is part of the text, not a keyboard mnemonic.
+    action->setText(QString(text).replace(QLatin1Char('&'), QLatin1String("&&")));
+    row->setAccessibleName(text);
     menu.addAction(action);
     // The selection background follows the active action, by mouse or keys.
     QObject::connect(&menu, &QMenu::hovered, row, [row] { row->update(); });

@@ -37,7 +37,19 @@ private Q_SLOTS:
     void backKeysCloseWithoutAChoice();
     void doneAndCancelFollowASeparator();
     void anchorBelowOpensUnderTheButton();
+    void rowsAreReadableByScreenReaders();
 };
+
+void TstActionsMenu::rowsAreReadableByScreenReaders()
+{
+    QMenu menu;
+    ActionsMenu::style(menu, menuTestTokens());
+    auto *row = qobject_cast<QWidgetAction *>(
+        ActionsMenu::addRow(menu, 0xE3C9, "R&D", menuTestTokens(), false, {}));
+    QVERIFY(row);
+    QCOMPARE(row->text(), QStringLiteral("R&&D"));
+    QCOMPARE(row->defaultWidget()->accessibleName(), QStringLiteral("R&D"));
+}
 
 void TstActionsMenu::styledMenuIsFramelessAndTranslucent()
 {
