@@ -45,7 +45,11 @@ public:
         window.activateWindow();
     }
 
-    ~SettingsScreen() override { qApp->removeEventFilter(this); }
+    ~SettingsScreen() override
+    {
+        qApp->removeEventFilter(this);
+        view = nullptr;
+    }
 
     // Shows the category of `row` and focuses the widget of that object name.
     QWidget *focus(int row, const QString &name)
@@ -113,7 +117,11 @@ private:
 
     void rebuild(const QString &focusName, int row)
     {
-        delete view;
+        // Cleared first: the filter sees the view's last events while it is
+        // torn down and must not take it for a whole view.
+        SettingsView *old = view;
+        view = nullptr;
+        delete old;
         build();
         view->show();
         view->settingsCatList()->setCurrentRow(row);

@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 // Three row cards under one parent, with no settings view around them: what
@@ -87,7 +89,8 @@ void TstSettingsCardFilter::keysMoveTheFocus_data()
     QTest::addColumn<QString>("expected");
 
     const auto row = [](const char *start, Qt::Key key, const char *expected) {
-        QTest::addRow("%s %s", start, QTest::toString(key)) << start << int(key) << expected;
+        const std::unique_ptr<char[]> keyName(QTest::toString(key));
+        QTest::addRow("%s %s", start, keyName.get()) << start << int(key) << expected;
     };
     // Down and Up from a control reach the neighbour card, and the synthetic
     // Enter sent there moves on into that card's control.
