@@ -231,6 +231,25 @@ int main(int argc, char **argv)
             msSince(timer), double(heapInUse() - beforeWatches) / entries);
     }
 
+    {
+        // The folder picker counts all its rows in one pass: eight folders.
+        QStringList folders;
+        const FileStore &store = catalog->store();
+        for (quint32 i = 0; i < store.size() && folders.size() < 8; i += 7919) {
+            if (store.isDir(i))
+                folders.append(store.pathOf(i));
+        }
+        double best = 1e30;
+        for (int round = 0; round < Rounds; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            store.countUnder(folders);
+            best = std::min(best, msSince(timer));
+        }
+        std::printf("counting the entries under %lld folders: %.2f ms (goal <= 50)\n",
+            static_cast<long long>(folders.size()), best);
+    }
+
     // Search per keystroke, every prefix of each word typed one character at a time.
     auto keystrokes = [&](bool cold) {
         std::vector<double> times;
