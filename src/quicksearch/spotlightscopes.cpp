@@ -307,6 +307,8 @@ void SpotlightWindow::applySettingsChoice(const QList<int> &chosenIndices, bool 
     refreshFilterChips();
     if (restyle) {
         applyThemeColors();
+        // The rows' headers and web labels were made in the old language.
+        refreshResultsKeepingSelection();
         Q_EMIT appearanceChanged();
     }
 }

@@ -1,6 +1,7 @@
 #include "fakehotkeybackend.h"
 #include "fakelauncheffects.h"
 #include "imageprobe.h"
+#include "i18n/localization.h"
 #include "model/launchermodel.h"
 #include "quicksearch/appindex.h"
 #include "quicksearch/confirmdot.h"
@@ -96,6 +97,7 @@ private Q_SLOTS:
     void confirmDotSitsBesideTheToggledRow_data();
     void confirmDotSitsBesideTheToggledRow();
     void settingsChoiceBecomesTheDefaultAndActiveScopes();
+    void languageChangeRelabelsTheShownResults();
 
 private:
     QStringList rowsOf() const;
@@ -1071,6 +1073,23 @@ void TstSpotlightWindow::settingsChoiceBecomesTheDefaultAndActiveScopes()
     QVERIFY(m_window->scopeKeys().isEmpty());
     QVERIFY(SpotlightWindow::defaultScopeKeys().isEmpty());
     QCOMPARE(restyled.count(), 1);
+}
+
+void TstSpotlightWindow::languageChangeRelabelsTheShownResults()
+{
+    useFiles(true);
+    QVERIFY(showWindow());
+    QTest::keyClicks(field(), QStringLiteral("cat"));
+    list()->setCurrentRow(rowsOf().indexOf(QStringLiteral("cats.txt")));
+    QVERIFY(rowsOf().contains(QStringLiteral("# Files on this PC")));
+
+    const Lang before = Tr::currentLang;
+    Tr::setLanguage(Lang::Es);
+    m_window->applySettingsChoice({}, true);
+    const QStringList rows = rowsOf();
+    Tr::setLanguage(before);
+    QVERIFY2(rows.contains(QStringLiteral("# Archivos de este equipo")), qPrintable(rows.join('|')));
+    QCOMPARE(list()->currentItem()->text(), QStringLiteral("cats.txt"));
 }
 
 QTEST_MAIN(TstSpotlightWindow)
