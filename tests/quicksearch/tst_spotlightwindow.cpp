@@ -11,6 +11,7 @@
 #include "quicksearch/spotlightwindow.h"
 #include "quicksearch/folderpickerdialog.h"
 #include "quicksearch/usagestats.h"
+#include "theme/iconhelper.h"
 #include "theme/theme.h"
 #include "widgets/autoquitblocker.h"
 #include "widgets/glyphbutton.h"
@@ -98,6 +99,8 @@ private Q_SLOTS:
     void confirmDotSitsBesideTheToggledRow();
     void settingsChoiceBecomesTheDefaultAndActiveScopes();
     void languageChangeRelabelsTheShownResults();
+    void rowsWithoutAnIconShowTheirKindsGlyph_data();
+    void rowsWithoutAnIconShowTheirKindsGlyph();
 
 private:
     QStringList rowsOf() const;
@@ -1088,8 +1091,32 @@ void TstSpotlightWindow::languageChangeRelabelsTheShownResults()
     m_window->applySettingsChoice({}, true);
     const QStringList rows = rowsOf();
     Tr::setLanguage(before);
-    QVERIFY2(rows.contains(QStringLiteral("# Archivos de este equipo")), qPrintable(rows.join('|')));
+    QVERIFY2(
+        rows.contains(QStringLiteral("# Archivos de este equipo")), qPrintable(rows.join('|')));
     QCOMPARE(list()->currentItem()->text(), QStringLiteral("cats.txt"));
+}
+
+void TstSpotlightWindow::rowsWithoutAnIconShowTheirKindsGlyph_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("iconPath");
+    QTest::newRow("application")
+        << "Catalog Viewer" << IconHelper::glyphToken(IconHelper::ApplicationGlyph);
+    QTest::newRow("folder") << "Cats" << IconHelper::glyphToken(SpotlightWindow::FolderGlyph);
+    QTest::newRow("file keeps the glyph of its type") << "cats.txt" << QString();
+}
+
+void TstSpotlightWindow::rowsWithoutAnIconShowTheirKindsGlyph()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, iconPath);
+    useFiles(true);
+    m_window->rebuildResults(QStringLiteral("cat"), {"Application", "File", "Folder"});
+    const QList<QListWidgetItem *> found = list()->findItems(row, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    if (!found.first()->icon().isNull())
+        QSKIP("this machine has an icon theme");
+    QCOMPARE(found.first()->data(D::RoleIconPath).toString(), iconPath);
 }
 
 QTEST_MAIN(TstSpotlightWindow)
