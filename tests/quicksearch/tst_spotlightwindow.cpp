@@ -939,12 +939,16 @@ void TstSpotlightWindow::folderChipsNameTheFolderAndRemoveIt()
     auto *wide = qobject_cast<QPushButton *>(row->layout()->itemAt(3)->widget());
     QVERIFY(wide->text().endsWith(QChar(0x2026)));
     QVERIFY(wide->fontMetrics().horizontalAdvance(wide->text()) <= 420);
+    // The chip with its glyphs still fits the strip, which keeps its width.
+    QVERIFY(wide->width() <= SpotlightWindow::ChipRowWidth - 2 * SpotlightWindow::PILL_INSET);
 
     music->click();
     QCOMPARE(FolderFilter::folders(), (QStringList {"/", "/home/u/" + longName}));
     QCOMPARE(chipLabels(), (QStringList {"File", "/", longName}));
     m_window->removeFolder(QStringLiteral("/not/listed"));
     QCOMPARE(FolderFilter::folders().size(), 2);
+    QVERIFY(showWindow());
+    QCOMPARE(m_window->width(), 584);
 }
 
 void TstSpotlightWindow::runMenu(const std::function<void(QMenu *)> &drive)
@@ -1100,8 +1104,8 @@ void TstSpotlightWindow::rowsWithoutAnIconShowTheirKindsGlyph_data()
 {
     QTest::addColumn<QString>("row");
     QTest::addColumn<QString>("iconPath");
-    QTest::newRow("application")
-        << "Catalog Viewer" << IconHelper::glyphToken(IconHelper::ApplicationGlyph);
+    QTest::newRow("application") << "Catalog Viewer"
+                                 << IconHelper::glyphToken(IconHelper::ApplicationGlyph);
     QTest::newRow("folder") << "Cats" << IconHelper::glyphToken(SpotlightWindow::FolderGlyph);
     QTest::newRow("file keeps the glyph of its type") << "cats.txt" << QString();
 }
