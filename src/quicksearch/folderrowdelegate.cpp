@@ -3,6 +3,7 @@
 #include "theme/theme.h"
 #include "widgets/checkcircle.h"
 
+#include <QAbstractItemView>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -56,7 +57,11 @@ QSize FolderRowDelegate::sizeHint(
     const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const int height = qMax(CheckCircle::Box, option.fontMetrics.height()) + 2 * PadV;
-    const int width
+    int width
         = option.fontMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + WidthExtra;
+    // A list widens every row to its widest hint; a long folder name would
+    // push all texts past the visible edge instead of ending in an ellipsis.
+    if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget))
+        width = qMin(width, view->viewport()->width());
     return {width, height};
 }

@@ -9,6 +9,7 @@
 #include "quicksearch/ghostlineedit.h"
 #include "quicksearch/spotlightresultdelegate.h"
 #include "quicksearch/usagestats.h"
+#include "theme/iconhelper.h"
 
 #include <QListWidget>
 #include <QScrollBar>
@@ -231,7 +232,12 @@ void SpotlightWindow::addAppRow(const AppIndex::Entry &e, bool groupFirst, bool 
 {
     const LauncherElement element = AppIndex::asElement(e);
     QListWidgetItem *item = addRow(element.name);
-    item->setIcon(AppIndex::iconFor(e));
+    const QIcon icon = AppIndex::iconFor(e);
+    item->setIcon(icon);
+    // Without an icon theme the row would fall back to the glyph of its
+    // launch type, which for desktop entries is a link.
+    if (icon.isNull())
+        item->setData(D::RoleIconPath, IconHelper::glyphToken(IconHelper::ApplicationGlyph));
     item->setData(D::RoleKind, element.shortcutType);
     item->setData(D::RoleOwnTarget, true);
     item->setData(D::RoleLaunchValue, element.value);
@@ -244,7 +250,11 @@ void SpotlightWindow::addFileRow(const FileIndex::Entry &e, bool groupFirst, boo
 {
     const LauncherElement element = FileIndex::asElement(e);
     QListWidgetItem *item = addRow(element.name);
-    item->setIcon(FileIndex::iconFor(e));
+    const QIcon icon = FileIndex::iconFor(e);
+    item->setIcon(icon);
+    // Folders launch as "File"; without an icon they still look like folders.
+    if (icon.isNull() && e.isDir)
+        item->setData(D::RoleIconPath, IconHelper::glyphToken(FolderGlyph));
     item->setData(D::RoleKind, element.shortcutType);
     item->setData(D::RoleOwnTarget, true);
     item->setData(D::RoleLaunchValue, element.value);

@@ -19,7 +19,6 @@
 #include "widgets/pillstyle.h"
 #include "widgets/togglefilter.h"
 
-
 #include <QDir>
 #include <QGuiApplication>
 #include <QListWidget>
@@ -165,8 +164,18 @@ GlyphButton *SpotlightWindow::addFilterChip(unsigned int glyph, const QString &l
     chip->setAccessibleName(label);
     // Elided in the font the button will paint with.
     chip->ensurePolished();
-    const QString shown = chip->fontMetrics().elidedText(label, Qt::ElideRight, ChipLabelMaxPx);
+    const QFontMetrics metrics = chip->fontMetrics();
+    QString shown = metrics.elidedText(label, Qt::ElideRight, ChipLabelMaxPx);
     PillStyle::applyFilterChip(chip, glyph, shown);
+    // With its glyphs a label of the full width would no longer fit the row,
+    // and the row would widen the whole window.
+    const QMargins margins = m_chipLayout->contentsMargins();
+    const int overflow = chip->width() - (ChipRowWidth - margins.left() - margins.right());
+    if (overflow > 0) {
+        shown = metrics.elidedText(
+            label, Qt::ElideRight, metrics.horizontalAdvance(shown) - overflow);
+        PillStyle::applyFilterChip(chip, glyph, shown);
+    }
     m_chipLayout->addWidget(chip);
     m_chips.append(chip);
     chip->show();
@@ -307,6 +316,8 @@ void SpotlightWindow::applySettingsChoice(const QList<int> &chosenIndices, bool 
     refreshFilterChips();
     if (restyle) {
         applyThemeColors();
+        // The rows' headers and web labels were made in the old language.
+        refreshResultsKeepingSelection();
         Q_EMIT appearanceChanged();
     }
 }

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void rowsCountIndexedEntriesOnceReady();
     void keysAcceptAndReject_data();
     void keysAcceptAndReject();
+    void longFolderNamesStayInsideTheList();
 
 private:
     static QString home() { return QDir::homePath(); }
@@ -224,6 +225,20 @@ void TestFolderPickerDialog::keysAcceptAndReject()
     });
     QCOMPARE(dialog.exec(), result);
     QCOMPARE(dialog.chosen(), QStringList({home() + "/Desktop"}));
+}
+
+void TestFolderPickerDialog::longFolderNamesStayInsideTheList()
+{
+    const QString longName = home() + "/" + QString(60, QChar(u'\u30D5')) + "_folder";
+    FolderFilter::setFolders({longName});
+    FolderPickerDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QListWidget *list = dialog.list();
+    const int viewport = list->viewport()->width();
+    for (int row = 0; row < list->count(); ++row)
+        QVERIFY2(list->visualItemRect(list->item(row)).width() <= viewport,
+            qPrintable(QString::number(row)));
 }
 
 QTEST_MAIN(TestFolderPickerDialog)

@@ -1,6 +1,7 @@
 #include "fakehotkeybackend.h"
 #include "fakelauncheffects.h"
 #include "imageprobe.h"
+#include "i18n/localization.h"
 #include "model/launchermodel.h"
 #include "quicksearch/appindex.h"
 #include "quicksearch/confirmdot.h"
@@ -10,6 +11,7 @@
 #include "quicksearch/spotlightwindow.h"
 #include "quicksearch/folderpickerdialog.h"
 #include "quicksearch/usagestats.h"
+#include "theme/iconhelper.h"
 #include "theme/theme.h"
 #include "widgets/autoquitblocker.h"
 #include "widgets/glyphbutton.h"
@@ -96,6 +98,9 @@ private Q_SLOTS:
     void confirmDotSitsBesideTheToggledRow_data();
     void confirmDotSitsBesideTheToggledRow();
     void settingsChoiceBecomesTheDefaultAndActiveScopes();
+    void languageChangeRelabelsTheShownResults();
+    void rowsWithoutAnIconShowTheirKindsGlyph_data();
+    void rowsWithoutAnIconShowTheirKindsGlyph();
 
 private:
     QStringList rowsOf() const;
@@ -934,12 +939,16 @@ void TstSpotlightWindow::folderChipsNameTheFolderAndRemoveIt()
     auto *wide = qobject_cast<QPushButton *>(row->layout()->itemAt(3)->widget());
     QVERIFY(wide->text().endsWith(QChar(0x2026)));
     QVERIFY(wide->fontMetrics().horizontalAdvance(wide->text()) <= 420);
+    // The chip with its glyphs still fits the strip, which keeps its width.
+    QVERIFY(wide->width() <= SpotlightWindow::ChipRowWidth - 2 * SpotlightWindow::PILL_INSET);
 
     music->click();
     QCOMPARE(FolderFilter::folders(), (QStringList {"/", "/home/u/" + longName}));
     QCOMPARE(chipLabels(), (QStringList {"File", "/", longName}));
     m_window->removeFolder(QStringLiteral("/not/listed"));
     QCOMPARE(FolderFilter::folders().size(), 2);
+    QVERIFY(showWindow());
+    QCOMPARE(m_window->width(), 584);
 }
 
 void TstSpotlightWindow::runMenu(const std::function<void(QMenu *)> &drive)
@@ -1071,6 +1080,47 @@ void TstSpotlightWindow::settingsChoiceBecomesTheDefaultAndActiveScopes()
     QVERIFY(m_window->scopeKeys().isEmpty());
     QVERIFY(SpotlightWindow::defaultScopeKeys().isEmpty());
     QCOMPARE(restyled.count(), 1);
+}
+
+void TstSpotlightWindow::languageChangeRelabelsTheShownResults()
+{
+    useFiles(true);
+    QVERIFY(showWindow());
+    QTest::keyClicks(field(), QStringLiteral("cat"));
+    list()->setCurrentRow(rowsOf().indexOf(QStringLiteral("cats.txt")));
+    QVERIFY(rowsOf().contains(QStringLiteral("# Files on this PC")));
+
+    const Lang before = Tr::currentLang;
+    Tr::setLanguage(Lang::Es);
+    m_window->applySettingsChoice({}, true);
+    const QStringList rows = rowsOf();
+    Tr::setLanguage(before);
+    QVERIFY2(
+        rows.contains(QStringLiteral("# Archivos de este equipo")), qPrintable(rows.join('|')));
+    QCOMPARE(list()->currentItem()->text(), QStringLiteral("cats.txt"));
+}
+
+void TstSpotlightWindow::rowsWithoutAnIconShowTheirKindsGlyph_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("iconPath");
+    QTest::newRow("application") << "Catalog Viewer"
+                                 << IconHelper::glyphToken(IconHelper::ApplicationGlyph);
+    QTest::newRow("folder") << "Cats" << IconHelper::glyphToken(SpotlightWindow::FolderGlyph);
+    QTest::newRow("file keeps the glyph of its type") << "cats.txt" << QString();
+}
+
+void TstSpotlightWindow::rowsWithoutAnIconShowTheirKindsGlyph()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, iconPath);
+    useFiles(true);
+    m_window->rebuildResults(QStringLiteral("cat"), {"Application", "File", "Folder"});
+    const QList<QListWidgetItem *> found = list()->findItems(row, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    if (!found.first()->icon().isNull())
+        QSKIP("this machine has an icon theme");
+    QCOMPARE(found.first()->data(D::RoleIconPath).toString(), iconPath);
 }
 
 QTEST_MAIN(TstSpotlightWindow)
