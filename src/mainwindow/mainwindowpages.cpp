@@ -8,6 +8,7 @@
 #include "views/homeview.h"
 #include "views/itemeditorpanel.h"
 #include "views/settingsview.h"
+#include "views/touroverlay.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSequentialAnimationGroup>
 #include <QStackedWidget>
@@ -186,6 +188,13 @@ bool MainWindow::handleKeyPress(QObject *watched, QKeyEvent *event)
     if (tourActive() && key == Qt::Key_Tab)
         return true;
     const bool onSettings = m_mainStack->currentIndex() == 1;
+    // The card's button takes no focus, so Enter is its keyboard way in.
+    if (tourActive() && !onSettings && (key == Qt::Key_Return || key == Qt::Key_Enter)
+        && !m_itemEditorOpen && m_tourOverlay->isVisible()
+        && !m_tourOverlay->nextButton()->isHidden()) {
+        m_tourOverlay->nextButton()->click();
+        return true;
+    }
     if (!onSettings && m_homeView->isReorderMode())
         return m_homeView->handleKeyPress(watched, event);
 

@@ -434,6 +434,29 @@ private Q_SLOTS:
         QCOMPARE(QApplication::activeWindow(), &window);
     }
 
+    void enterPressesTheCardButton_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("return") << int(Qt::Key_Return);
+        QTest::newRow("keypad enter") << int(Qt::Key_Enter);
+    }
+
+    void enterPressesTheCardButton()
+    {
+        QFETCH(int, key);
+        MainWindow window;
+        startTour(window);
+        home(window)->catScroll()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCOMPARE(window.tourStep(), int(MainWindow::TourMakeSection));
+        QVERIFY(!QApplication::activePopupWidget());
+
+        window.model()->addCategory(QStringLiteral("Tools"), 0xE2C7);
+        QTRY_COMPARE(window.tourStep(), int(MainWindow::TourSectionMade));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCOMPARE(window.tourStep(), int(MainWindow::TourOpenItemForm));
+    }
+
     void companionSitsBesideTheSectionDialog()
     {
         MainWindow window;
