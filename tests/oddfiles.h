@@ -30,6 +30,12 @@ inline bool makeNullDevice(const QString &path)
     return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
 }
 
+// One like /dev/zero, whose reads never end.
+inline bool makeZeroDevice(const QString &path)
+{
+    return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 5)) == 0;
+}
+
 // What is at `path` itself (a link is not followed): type, device number
 // and link target, to see that nothing replaced it.
 inline QString describe(const QString &path)
