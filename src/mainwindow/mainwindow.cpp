@@ -191,8 +191,10 @@ void MainWindow::hideForOtherWindow()
 void MainWindow::setupUI()
 {
     const AutoQuitBlocker blocker;
+    // A rebuild follows new data (an import, a reset): an order made for the
+    // old list is dropped, never laid over the new one.
     if (m_homeView && m_homeView->isReorderMode())
-        m_homeView->exitReorderMode(true);
+        m_homeView->exitReorderMode(false);
     m_rebuildInProgress = true;
     applyWindowSize(false);
 
