@@ -1,6 +1,7 @@
 #include "app/logfile.h"
 
 #include "platform/appdatafolder.h"
+#include "platform/regularfile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -56,13 +57,19 @@ void fileMessageHandler(QtMsgType type, const QMessageLogContext &, const QStrin
 
     const QMutexLocker locker(&mutex);
     static bool rotated = false;
-    if (!file->isOpen()) {
-        file->setFileName(AppDataFolder::filePath(QStringLiteral("debug.log")));
+    // A FIFO there would block every thread that logs, a device would take
+    // the lines: such a log stays unwritten for the run.
+    static bool refused = false;
+    if (!file->isOpen() && !refused) {
+        const QString path = AppDataFolder::filePath(QStringLiteral("debug.log"));
         if (!rotated) {
             rotated = true;
-            LogFile::rotateIfLarge(file->fileName(), LogFile::RotateSize);
+            LogFile::rotateIfLarge(path, LogFile::RotateSize);
         }
-        file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+        const int fd = RegularFile::openForAppend(path, &refused);
+        if (fd >= 0)
+            file->open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text,
+                QFileDevice::AutoCloseHandle);
     }
     if (file->isOpen()) {
         const QByteArray line

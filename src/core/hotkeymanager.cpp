@@ -1,9 +1,9 @@
 #include "core/hotkeymanager.h"
 
 #include "platform/hotkeybackend.h"
+#include "platform/settingsfile.h"
 #include "theme/theme.h"
 
-#include <QSettings>
 #include <QStringList>
 
 namespace {
@@ -200,7 +200,7 @@ void HotkeyManager::adopt(Slot &s, const QString &combo)
 
 QString HotkeyManager::loadSettings(Slot &s, WId windowId)
 {
-    QSettings settings(settingsFilePath(), QSettings::IniFormat);
+    SettingsFile settings(settingsFilePath());
     if (!settings.contains(s.settingsKey)) {
         settings.setValue(s.settingsKey, s.defaultCombo);
         settings.sync();
@@ -221,7 +221,7 @@ QString HotkeyManager::loadSettings(Slot &s, WId windowId)
 
 void HotkeyManager::saveSettings(const Slot &s)
 {
-    QSettings settings(settingsFilePath(), QSettings::IniFormat);
+    SettingsFile settings(settingsFilePath());
     settings.setValue(s.settingsKey, s.combo);
     settings.sync();
 }

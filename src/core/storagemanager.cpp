@@ -1,6 +1,7 @@
 #include "core/storagemanager.h"
 
 #include "platform/appdatafolder.h"
+#include "platform/backupfile.h"
 #include "platform/regularfile.h"
 
 #include <QDebug>
@@ -98,13 +99,6 @@ void makeIdsUnique(LauncherData &data)
             seen.insert(item.id);
         }
     }
-}
-
-// A link to nothing still takes the name: renaming onto it would replace it.
-bool occupied(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
 }
 
 void repairDefaults(LauncherData &data)
@@ -205,29 +199,10 @@ LauncherData StorageManager::loadData(const QString &filePath, ReadResult *resul
 
 QString StorageManager::backupPath(const QString &filePath)
 {
-    return filePath + QStringLiteral(".bak");
+    return BackupFile::backupPath(filePath);
 }
 
 bool StorageManager::moveAside(const QString &filePath, const QString &reason)
 {
-    const QString backup = backupPath(filePath);
-    // An earlier backup may be the user's only copy of their real data.
-    if (occupied(backup)) {
-        int number = 1;
-        while (occupied(backup + QLatin1Char('.') + QString::number(number)))
-            ++number;
-        const QString earlier = backup + QLatin1Char('.') + QString::number(number);
-        if (!QFile::rename(backup, earlier)) {
-            qWarning().noquote() << "Gagal menyimpan cadangan lama" << backup << "sebagai"
-                                 << earlier;
-            return false;
-        }
-    }
-    if (!QFile::rename(filePath, backup)) {
-        qWarning().noquote() << "Gagal memindahkan" << filePath << "ke" << backup;
-        return false;
-    }
-    qWarning().noquote() << "File data tidak terbaca dipindahkan ke" << backup + QLatin1Char(':')
-                         << reason;
-    return true;
+    return BackupFile::moveAside(filePath, reason);
 }

@@ -1,10 +1,10 @@
 #include "i18n/localization.h"
 
 #include "i18n/dictionary.h"
+#include "platform/settingsfile.h"
 #include "theme/theme.h"
 
 #include <QHash>
-#include <QSettings>
 
 namespace {
 
@@ -102,14 +102,14 @@ QList<Lang> Tr::all()
 
 void Tr::loadSettings()
 {
-    QSettings settings(Theme::settingsFilePath(), QSettings::IniFormat);
+    SettingsFile settings(Theme::settingsFilePath());
     currentLang = langForCode(settings.value(kLanguageKey, QStringLiteral("en")).toString());
 }
 
 void Tr::setLanguage(Lang lang)
 {
     currentLang = lang;
-    QSettings settings(Theme::settingsFilePath(), QSettings::IniFormat);
+    SettingsFile settings(Theme::settingsFilePath());
     settings.setValue(kLanguageKey, codeFor(lang));
     settings.sync();
 }

@@ -4,6 +4,7 @@
 #include "i18n/localization.h"
 #include "model/launchermodel.h"
 #include "platform/appdatafolder.h"
+#include "platform/settingsfile.h"
 #include "platform/windowactivation.h"
 #include "theme/iconhelper.h"
 #include "theme/theme.h"
@@ -23,7 +24,6 @@
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QScrollArea>
-#include <QSettings>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -44,7 +44,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_model = new LauncherModel(m_jsonPath, this);
     const QStringList &categories = m_model->data().categories;
     if (!categories.isEmpty()) {
-        const QString last = QSettings(Theme::settingsFilePath(), QSettings::IniFormat)
+        const QString last = SettingsFile(Theme::settingsFilePath())
                                  .value(QStringLiteral("lastCategory"))
                                  .toString();
         m_model->setCurrentCategory(categories.contains(last) ? last : categories.first());
@@ -191,8 +191,10 @@ void MainWindow::hideForOtherWindow()
 void MainWindow::setupUI()
 {
     const AutoQuitBlocker blocker;
+    // A rebuild follows new data (an import, a reset): an order made for the
+    // old list is dropped, never laid over the new one.
     if (m_homeView && m_homeView->isReorderMode())
-        m_homeView->exitReorderMode(true);
+        m_homeView->exitReorderMode(false);
     m_rebuildInProgress = true;
     applyWindowSize(false);
 
@@ -439,7 +441,7 @@ void MainWindow::saveLastCategory()
     const QString current = m_model ? m_model->currentCategory() : QString();
     if (current.isEmpty())
         return;
-    QSettings settings(Theme::settingsFilePath(), QSettings::IniFormat);
+    SettingsFile settings(Theme::settingsFilePath());
     settings.setValue(QStringLiteral("lastCategory"), current);
     settings.sync();
 }

@@ -32,6 +32,9 @@ void MainWindow::goToPage(int index)
     if (!m_mainStack || index < 0 || index >= m_mainStack->count()
         || index == m_mainStack->currentIndex())
         return;
+    // What the other page does (an import, a reset) must not meet a pending order.
+    if (m_homeView && m_homeView->isReorderMode())
+        m_homeView->exitReorderMode(false);
     runBlindSwap([this, index] {
         if (m_mainStack)
             m_mainStack->setCurrentIndex(index);
@@ -248,6 +251,9 @@ void MainWindow::openItemEditor(const QString &itemId)
 {
     if (!m_homeView || !m_homeView->m_itemEditorPanel || !m_homeView->m_previewStack)
         return;
+    // Reorder mode would take every key meant for the editor.
+    if (m_homeView->isReorderMode())
+        m_homeView->exitReorderMode(false);
     m_focusBeforeEditor = QApplication::focusWidget();
     m_actionsStepBeforeEditor = actionsStep();
     m_itemEditorOpen = true;

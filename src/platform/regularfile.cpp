@@ -59,4 +59,39 @@ bool isRegularOrAbsent(const QString &path)
     return S_ISREG(info.st_mode);
 }
 
+int openForAppend(const QString &path, bool *refused)
+{
+    if (refused)
+        *refused = false;
+    const QByteArray name = QFile::encodeName(path);
+    const auto refuse = [refused] {
+        if (refused)
+            *refused = true;
+        return -1;
+    };
+    struct stat info;
+    if (::stat(name.constData(), &info) == 0) {
+        // Some devices act on a mere open.
+        if (!S_ISREG(info.st_mode))
+            return refuse();
+    } else if (errno == ENOENT && ::lstat(name.constData(), &info) == 0) {
+        return refuse(); // a link to nothing: creating its target is not ours to do
+    }
+    const int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    int fd = ::open(name.constData(), flags);
+    // Exclusive, so a link put there meanwhile is not followed.
+    if (fd < 0 && errno == ENOENT)
+        fd = ::open(name.constData(), flags | O_CREAT | O_EXCL, 0644);
+    if (fd < 0 && errno == EEXIST)
+        fd = ::open(name.constData(), flags);
+    if (fd < 0)
+        return errno == ENXIO ? refuse() : -1; // ENXIO: a FIFO without a reader
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return refuse();
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 } // namespace RegularFile

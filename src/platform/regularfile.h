@@ -20,4 +20,10 @@ Status read(const QString &path, qint64 maxSize, QByteArray &bytes);
 // True when nothing exists at `path` or it is a regular file (after links).
 bool isRegularOrAbsent(const QString &path);
 
+// A descriptor that appends to the regular file at `path` (after links),
+// which is created when nothing is there; -1 otherwise. Never blocks on a
+// FIFO nor opens a device. `refused` tells a FIFO, device, folder or link
+// to nothing, which stays that way, from a failure that may pass.
+int openForAppend(const QString &path, bool *refused = nullptr);
+
 } // namespace RegularFile

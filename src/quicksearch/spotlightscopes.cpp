@@ -4,6 +4,7 @@
 #include "quicksearch/spotlightwindow.h"
 
 #include "i18n/localization.h"
+#include "platform/settingsfile.h"
 #include "quicksearch/confirmdot.h"
 #include "quicksearch/folderfilter.h"
 #include "quicksearch/folderpickerdialog.h"
@@ -24,7 +25,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QScreen>
-#include <QSettings>
 
 namespace {
 
@@ -71,7 +71,7 @@ QString SpotlightWindow::scopeLabel(const ScopeDef &def)
 
 QStringList SpotlightWindow::defaultScopeKeys()
 {
-    const QStringList stored = QSettings(Theme::settingsFilePath(), QSettings::IniFormat)
+    const QStringList stored = SettingsFile(Theme::settingsFilePath())
                                    .value(QLatin1String(DefaultScopeSetting))
                                    .toStringList();
     QStringList keys;
@@ -85,8 +85,7 @@ QStringList SpotlightWindow::defaultScopeKeys()
 
 void SpotlightWindow::setDefaultScopeKeys(const QStringList &keys)
 {
-    QSettings(Theme::settingsFilePath(), QSettings::IniFormat)
-        .setValue(QLatin1String(DefaultScopeSetting), keys);
+    SettingsFile(Theme::settingsFilePath()).setValue(QLatin1String(DefaultScopeSetting), keys);
 }
 
 QStringList SpotlightWindow::scopeKeys() const

@@ -1,5 +1,7 @@
 #include "quicksearch/statefile.h"
 
+#include "platform/regularfile.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -30,21 +32,18 @@ bool hasShape(const QJsonDocument &document, StateFile::Shape shape)
 StateFile::Contents StateFile::read(const QString &path, Shape shape)
 {
     Contents contents;
-    const QFileInfo info(path);
     if (!taken(path))
         return contents;
 
     // A FIFO or a device would block or never end; a link to nowhere cannot
     // be opened. Either way the file is not ours to replace.
-    QFile file(path);
-    if (!info.isFile() || info.size() > MaxBytes || !file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (RegularFile::read(path, MaxBytes, bytes) != RegularFile::Status::Read) {
         contents.writable = false;
         qWarning().noquote() << "Berkas" << path
                              << "tidak dapat dibaca; dibiarkan dan tidak ditimpa selama sesi ini.";
         return contents;
     }
-    const QByteArray bytes = file.read(MaxBytes);
-    file.close();
 
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);

@@ -2,9 +2,9 @@
 
 #include "platform/appdatafolder.h"
 #include "platform/colorschemesource.h"
+#include "platform/settingsfile.h"
 
 #include <QDateTime>
-#include <QSettings>
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +55,7 @@ QString Theme::settingsFilePath()
 
 void Theme::loadSettings()
 {
-    QSettings settings(settingsFilePath(), QSettings::IniFormat);
+    SettingsFile settings(settingsFilePath());
     forceTheme = settings.value(kForceThemeKey, DefaultForceTheme).toInt();
     seedColorHex = settings.value(kSeedColorKey, kDefaultSeed).toString();
     gridColumns = std::clamp(settings.value(kGridColumnsKey, DefaultGridColumns).toInt(),
@@ -65,22 +65,20 @@ void Theme::loadSettings()
 void Theme::saveForceTheme(int value)
 {
     forceTheme = value;
-    QSettings settings(settingsFilePath(), QSettings::IniFormat);
+    SettingsFile settings(settingsFilePath());
     settings.setValue(kForceThemeKey, value);
     settings.sync();
 }
 
 int Theme::storedForceTheme()
 {
-    return QSettings(settingsFilePath(), QSettings::IniFormat)
-        .value(kForceThemeKey, DefaultForceTheme)
-        .toInt();
+    return SettingsFile(settingsFilePath()).value(kForceThemeKey, DefaultForceTheme).toInt();
 }
 
 void Theme::saveSeedColor(const QString &hexCode)
 {
     seedColorHex = hexCode;
-    QSettings settings(settingsFilePath(), QSettings::IniFormat);
+    SettingsFile settings(settingsFilePath());
     settings.setValue(kSeedColorKey, hexCode);
     settings.sync();
 }
@@ -88,7 +86,7 @@ void Theme::saveSeedColor(const QString &hexCode)
 void Theme::saveGridColumns(int value)
 {
     gridColumns = std::clamp(value, MinGridColumns, MaxGridColumns);
-    QSettings settings(settingsFilePath(), QSettings::IniFormat);
+    SettingsFile settings(settingsFilePath());
     settings.setValue(kGridColumnsKey, gridColumns);
     settings.sync();
 }

@@ -167,10 +167,19 @@ void HomeView::setupUI()
     m_homeTemplateBtn->setAccessibleName(Tr::t(QStringLiteral("template.from_template")));
     m_homeSettingsBtn = makeHeaderButton(QStringLiteral("homeSettingsBtn"), SettingsGlyph);
     m_homeSettingsBtn->setAccessibleName(Tr::t(QStringLiteral("settings.title")));
-    connect(m_homeAddBtn, &QPushButton::clicked, this, &HomeView::addActionsMenuRequested);
-    connect(
-        m_homeTemplateBtn, &QPushButton::clicked, this, &HomeView::templateActionsMenuRequested);
-    connect(m_homeSettingsBtn, &QPushButton::clicked, this, &HomeView::settingsRequested);
+    // Clickable in reorder mode too: the pending order must not outlive it.
+    connect(m_homeAddBtn, &QPushButton::clicked, this, [this] {
+        exitReorderMode(false);
+        Q_EMIT addActionsMenuRequested();
+    });
+    connect(m_homeTemplateBtn, &QPushButton::clicked, this, [this] {
+        exitReorderMode(false);
+        Q_EMIT templateActionsMenuRequested();
+    });
+    connect(m_homeSettingsBtn, &QPushButton::clicked, this, [this] {
+        exitReorderMode(false);
+        Q_EMIT settingsRequested();
+    });
 
     m_searchFrame = new QFrame(header);
     m_searchFrame->setObjectName(QStringLiteral("searchContainer"));
@@ -327,10 +336,18 @@ void HomeView::setupUI()
         = makeEmptyButton(Tr::t(QStringLiteral("actions.add_shortcut")), Theme::primaryBtnStyle(c));
     m_emptyWebBtn = makeEmptyButton(QString(), Theme::primaryBtnStyle(c));
     m_emptyWebAltBtn = makeEmptyButton(QString(), Theme::pillSecondaryStyle(c));
-    connect(m_emptyAddBtn, &QPushButton::clicked, this,
-        [this] { Q_EMIT itemEditorRequested(QString()); });
-    connect(m_emptyWebBtn, &QPushButton::clicked, this, [this] { launchWebQuery(0); });
-    connect(m_emptyWebAltBtn, &QPushButton::clicked, this, [this] { launchWebQuery(1); });
+    connect(m_emptyAddBtn, &QPushButton::clicked, this, [this] {
+        exitReorderMode(false);
+        Q_EMIT itemEditorRequested(QString());
+    });
+    connect(m_emptyWebBtn, &QPushButton::clicked, this, [this] {
+        exitReorderMode(false);
+        launchWebQuery(0);
+    });
+    connect(m_emptyWebAltBtn, &QPushButton::clicked, this, [this] {
+        exitReorderMode(false);
+        launchWebQuery(1);
+    });
     emptyLayout->addStretch();
     m_listStack->addWidget(emptyPage);
     pageLayout->addWidget(chrome, 1);

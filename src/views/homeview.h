@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -96,8 +97,8 @@ public:
     // there is nothing to reorder or not everything is shown.
     void enterReorderMode();
     void enterSectionReorderMode();
-    // Ends reorder mode, storing the new order when `commit` is set and the
-    // order changed.
+    // Ends reorder mode, storing the new order when `commit` is set, the
+    // order changed and the list is still the one it was made from.
     void exitReorderMode(bool commit);
     ReorderTarget reorderTarget() const { return m_reorderTarget; }
     ReorderOverlay *reorderOverlay() const { return m_reorderOverlay; }
@@ -201,6 +202,9 @@ private:
     ReorderOverlay *m_reorderOverlay = nullptr;
     ReorderHintBanner *m_reorderHintBanner = nullptr;
     QString m_reorderCategory;
+    // The ids (or section names) the pending order was made from, in their
+    // order then: it is stored only over that very list.
+    QStringList m_reorderSource;
     QListWidget *m_listWidget = nullptr;
     QStackedWidget *m_listStack = nullptr;
     QStackedWidget *m_previewStack = nullptr;

@@ -59,6 +59,15 @@ template<typename T> QList<T> permuted(const QList<T> &list, const QList<int> &o
     return result;
 }
 
+QStringList idsOf(const QList<LauncherElement> &items)
+{
+    QStringList ids;
+    ids.reserve(items.size());
+    for (const LauncherElement &item : items)
+        ids.append(item.id);
+    return ids;
+}
+
 void focusIfAny(QWidget *widget)
 {
     if (widget)
@@ -377,6 +386,7 @@ void HomeView::enterReorderMode()
 
     m_reorderTarget = ReorderItems;
     m_reorderCategory = section;
+    m_reorderSource = idsOf(m_model->getItems(section));
     m_listWidget->setFocus(Qt::OtherFocusReason);
     if (m_listWidget->count() > 0 && !m_listWidget->currentItem())
         m_listWidget->setCurrentRow(0);
@@ -421,6 +431,7 @@ void HomeView::enterSectionReorderMode()
     applySelectedCatPillStyle();
 
     m_reorderTarget = ReorderSections;
+    m_reorderSource = sections;
     m_catScroll->setFocus(Qt::OtherFocusReason);
     const int startSlot = qMax(int(sections.indexOf(m_model->currentCategory())), 0);
     m_reorderOverlay
@@ -436,7 +447,9 @@ void HomeView::exitReorderMode(bool commit)
         return;
     const ReorderTarget target = m_reorderTarget;
     const QString section = m_reorderCategory;
+    const QStringList source = m_reorderSource;
     m_reorderTarget = ReorderNone;
+    m_reorderSource.clear();
 
     QList<int> order;
     bool changed = false;
@@ -460,11 +473,11 @@ void HomeView::exitReorderMode(bool commit)
     if (commit && changed && m_model) {
         if (target == ReorderSections) {
             const QStringList sections = m_model->data().categories;
-            if (isPermutation(order, sections.size()))
+            if (sections == source && isPermutation(order, sections.size()))
                 m_model->saveReorderedCategories(permuted(sections, order));
         } else if (target == ReorderItems) {
             const QList<LauncherElement> items = m_model->getItems(section);
-            if (isPermutation(order, items.size())) {
+            if (idsOf(items) == source && isPermutation(order, items.size())) {
                 m_model->saveReorderedItems(section, permuted(items, order));
                 saved = true;
             }

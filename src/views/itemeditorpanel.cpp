@@ -9,6 +9,7 @@
 #include "widgets/custommessagebox.h"
 #include "widgets/glyphbutton.h"
 #include "widgets/iconpickerdialog.h"
+#include "widgets/iconpixmapcache.h"
 #include "widgets/numberedplaintextedit.h"
 
 #include <QFileDialog>
@@ -294,7 +295,10 @@ void ItemEditorPanel::syncEditorIconBtn()
     const ColorTokens c = Theme::colors();
     if (IconHelper::hasCustomImage(m_currentIconPath)) {
         m_editorIconBtn->clearGlyph();
-        m_editorIconBtn->setIcon(QIcon(m_currentIconPath));
+        // Through the shared cache, which reads only regular files: a FIFO
+        // named here would block the interface as the editor opens.
+        m_editorIconBtn->setIcon(QIcon(IconPixmapCache::pixmap(m_currentIconPath,
+            QSize(IconImagePx, IconImagePx), Qt::KeepAspectRatio, devicePixelRatioF())));
         m_editorIconBtn->setProperty("glyph", QVariant());
         return;
     }

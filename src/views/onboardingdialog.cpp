@@ -1,5 +1,6 @@
 #include "views/onboardingdialog.h"
 
+#include "platform/settingsfile.h"
 #include "theme/theme.h"
 #include "widgets/dialogbackkey.h"
 
@@ -9,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 #include <QStackedWidget>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -109,13 +109,13 @@ OnboardingDialog::~OnboardingDialog() = default;
 
 bool OnboardingDialog::hasSeenOnboarding()
 {
-    QSettings settings(Theme::settingsFilePath(), QSettings::IniFormat);
+    SettingsFile settings(Theme::settingsFilePath());
     return settings.value(QLatin1String(kCompletedKey), false).toBool();
 }
 
 void OnboardingDialog::markCompleted()
 {
-    QSettings settings(Theme::settingsFilePath(), QSettings::IniFormat);
+    SettingsFile settings(Theme::settingsFilePath());
     settings.setValue(QLatin1String(kCompletedKey), true);
     settings.sync();
 }

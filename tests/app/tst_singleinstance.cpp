@@ -2,10 +2,12 @@
 #include "core/storagemanager.h"
 #include "platform/instancelock.h"
 #include "theme/theme.h"
+#include "oddfiles.h"
 #include "ulvanaprocess.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -208,12 +210,19 @@ private Q_SLOTS:
         QFETCH(bool, fifo);
         QVERIFY(QDir().mkpath(UlvanaProcess::dataFolder()));
         const QString path = UlvanaProcess::dataFile(QStringLiteral("data.json"));
+        const QString device = QDir::temp().filePath(QStringLiteral("zero"));
         QFile::remove(path);
+        QFile::remove(device);
         QFile::remove(UlvanaProcess::dataFile(QStringLiteral("debug.log")));
-        if (fifo)
+        if (fifo) {
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        else
-            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else {
+            // Made here: a fault that replaced the link's target must not
+            // replace the machine's own device.
+            if (!OddFiles::makeZeroDevice(device))
+                QSKIP("device nodes cannot be made here");
+            QVERIFY(QFile::link(device, path));
+        }
 
         QProcess first;
         UlvanaProcess::start(first);
@@ -226,11 +235,66 @@ private Q_SLOTS:
         const QFileInfo info(path);
         QCOMPARE(info.isSymLink(), !fifo);
         QVERIFY(info.exists() && !info.isFile());
+        if (!fifo)
+            QCOMPARE(OddFiles::describe(device), QStringLiteral("device 1:5"));
         for (const QString &line : UlvanaProcess::logLines())
             QVERIFY2(!line.contains(QStringLiteral("[WARN] IPC:"))
                     && !line.contains(QStringLiteral("[WARN] Instance lain")),
                 qPrintable(line));
         QFile::remove(path);
+        QFile::remove(device);
+    }
+
+    // Neither blocks the start nor is replaced: the event loop runs (it
+    // serves the termination), and the odd file is as it was.
+    void startsBesideOddSettingsOrLog_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("settings.ini, fifo") << "settings.ini" << true;
+        QTest::newRow("settings.ini, link to a device") << "settings.ini" << false;
+        QTest::newRow("debug.log, fifo") << "debug.log" << true;
+        QTest::newRow("debug.log, link to a device") << "debug.log" << false;
+    }
+    void startsBesideOddSettingsOrLog()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, fifo);
+        QVERIFY(QDir().mkpath(UlvanaProcess::dataFolder()));
+        const QString path = UlvanaProcess::dataFile(name);
+        const QString device = QDir::temp().filePath(QStringLiteral("null"));
+        for (const char *file : {"settings.ini", "settings.ini.bak", "debug.log", "debug.log.1"})
+            QFile::remove(UlvanaProcess::dataFile(QString::fromLatin1(file)));
+        QFile::remove(device);
+        const auto removeOddFiles = qScopeGuard([&] {
+            QFile::remove(path);
+            QFile::remove(device);
+        });
+        if (fifo) {
+            QVERIFY(OddFiles::makeFifo(path));
+        } else {
+            if (!OddFiles::makeNullDevice(device))
+                QSKIP("device nodes cannot be made here");
+            QVERIFY(QFile::link(device, path));
+        }
+        const QString before = OddFiles::describe(path);
+
+        QProcess first;
+        UlvanaProcess::start(first);
+        QVERIFY(waitForServer(SingleInstance::serverPath(programKey())));
+        ::kill(pid_t(first.processId()), SIGTERM);
+        QVERIFY(first.waitForFinished(10000));
+        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first.exitCode(), 0);
+
+        QCOMPARE(OddFiles::describe(path), before);
+        if (!fifo)
+            QCOMPARE(OddFiles::describe(device), QStringLiteral("device 1:3"));
+        QVERIFY(!QFile::exists(path + QStringLiteral(".bak")));
+        if (name == QLatin1String("settings.ini")) {
+            const QStringList lines = UlvanaProcess::logLines();
+            QCOMPARE(lines.filter(path).size(), 1);
+        }
     }
 
     void heldLockWithoutServerGivesUp()

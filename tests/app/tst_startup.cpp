@@ -1,6 +1,7 @@
 #include "app/logfile.h"
 #include "app/singleinstance.h"
 #include "app/startup.h"
+#include "oddfiles.h"
 #include "platform/instancelock.h"
 #include "ulvanaprocess.h"
 
@@ -141,15 +142,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("target");
         QTest::newRow("fifo") << QDir::temp().filePath(QStringLiteral("audit.fifo"));
-        QTest::newRow("device") << QStringLiteral("/dev/zero");
+        // Made here, never the machine's own device.
+        QTest::newRow("device") << QDir::temp().filePath(QStringLiteral("audit.zero"));
     }
     void colorAuditRefusesATargetThatIsNoFile()
     {
         QFETCH(QString, target);
-        if (target.endsWith(QLatin1String(".fifo"))) {
-            QFile::remove(target);
+        QFile::remove(target);
+        if (target.endsWith(QLatin1String(".fifo")))
             QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
-        }
+        else if (!OddFiles::makeZeroDevice(target))
+            QSKIP("device nodes cannot be made here");
         QCOMPARE(UlvanaProcess::run({QStringLiteral("--audit-color"), target}, 10000), 0);
         const QStringList lines = UlvanaProcess::logLines();
         QVERIFY(!lines.isEmpty());

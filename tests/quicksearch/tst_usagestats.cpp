@@ -1,5 +1,7 @@
 #include "quicksearch/usagestats.h"
 
+#include "oddfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +39,7 @@ class TestUsageStats : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    QString m_device;
     qint64 m_now = Start;
 
     QString path(const QString &name = QStringLiteral("usage.json")) const
@@ -190,6 +193,7 @@ private slots:
         QTest::newRow("pipe") << "fifo";
         QTest::newRow("folder") << "folder";
         QTest::newRow("link to nowhere") << "dangling";
+        QTest::newRow("link to a device") << "device";
     }
 
     void leavesAFileItCannotOpenAlone()
@@ -205,6 +209,13 @@ private slots:
             QVERIFY(::mkfifo(file.constData(), 0600) == 0);
         } else if (kind == QLatin1String("folder")) {
             QVERIFY(QDir().mkpath(path()));
+        } else if (kind == QLatin1String("device")) {
+            // Made here, outside the data folder: never the machine's own.
+            m_device = QDir::temp().filePath(QStringLiteral("usage-device"));
+            QFile::remove(m_device);
+            if (!OddFiles::makeNullDevice(m_device))
+                QSKIP("device nodes cannot be made here");
+            QVERIFY(QFile::link(m_device, path()));
         } else {
             QVERIFY(QFile::link(path(QStringLiteral("gone")), path()));
         }
@@ -228,6 +239,8 @@ private slots:
             QVERIFY(::chmod(file.constData(), 0600) == 0);
             QCOMPARE(readFile(path()), QByteArray(R"({"k":{"c":9,"t":1}})"));
         }
+        if (kind == QLatin1String("device"))
+            QCOMPARE(OddFiles::describe(m_device), QStringLiteral("device 1:3"));
     }
 };
 

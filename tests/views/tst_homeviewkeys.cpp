@@ -3,21 +3,27 @@
 #include "i18n/localization.h"
 #include "mainwindow/mainwindow.h"
 #include "modalanswerer.h"
+#include "modalscript.h"
 #include "model/launchermodel.h"
 #include "platform/appdatafolder.h"
 #include "theme/theme.h"
 #include "views/homeview.h"
+#include "views/itemeditorpanel.h"
 #include "views/onboardingdialog.h"
 #include "views/reorderhintbanner.h"
 #include "views/reorderoverlay.h"
+#include "views/settingsview.h"
 #include "widgets/autoquitblocker.h"
+#include "widgets/filedialogs.h"
 #include "widgets/glyphbutton.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSequentialAnimationGroup>
 #include <QSignalSpy>
@@ -136,8 +142,13 @@ private Q_SLOTS:
     void storesTheLiftedAndMovedItemOnEnterOnly_data();
     void storesTheLiftedAndMovedItemOnEnterOnly();
     void reordersSectionsWithLeftAndRightOnly();
-    void savesWhenTheWindowHidesOrRebuilds_data();
-    void savesWhenTheWindowHidesOrRebuilds();
+    void hidingSavesTheOrderARebuildDropsIt_data();
+    void hidingSavesTheOrderARebuildDropsIt();
+    void anOrderIsStoredOnlyOverItsOwnList_data();
+    void anOrderIsStoredOnlyOverItsOwnList();
+    void aPendingOrderNeverLandsOnImportedData();
+    void theEditorOpenedDuringReorderingTakesKeys_data();
+    void theEditorOpenedDuringReorderingTakesKeys();
     void keepsItemsAddedDuringReordering();
     void aPillClickEndsItemReorderingWithSaving();
 
@@ -598,18 +609,22 @@ void TstHomeViewKeys::reordersSectionsWithLeftAndRightOnly()
     QCOMPARE(focusName(), QStringLiteral("homeCatScroll"));
 }
 
-void TstHomeViewKeys::savesWhenTheWindowHidesOrRebuilds_data()
+void TstHomeViewKeys::hidingSavesTheOrderARebuildDropsIt_data()
 {
     QTest::addColumn<bool>("rebuild");
-    QTest::newRow("hide") << false;
-    QTest::newRow("rebuild") << true;
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("hide") << false << QStringList {"B", "A", "C"};
+    // A rebuild follows new data, which the order was not made for.
+    QTest::newRow("rebuild") << true << QStringList {"A", "B", "C"};
 }
 
-void TstHomeViewKeys::savesWhenTheWindowHidesOrRebuilds()
+void TstHomeViewKeys::hidingSavesTheOrderARebuildDropsIt()
 {
     QFETCH(bool, rebuild);
+    QFETCH(QStringList, stored);
     openWindow(fixture(), QStringLiteral("Letters"));
     HomeView *view = home();
+    const QByteArray before = storedBytes();
     view->enterReorderMode();
     QListWidget *grid = view->listWidget();
     QTest::keyClick(grid, Qt::Key_Space);
@@ -618,12 +633,140 @@ void TstHomeViewKeys::savesWhenTheWindowHidesOrRebuilds()
         m_window->rebuildUIPreservingFocus();
     else
         m_window->fadeOutAndHide();
-    const QStringList moved = {"B", "A", "C"};
-    QTRY_COMPARE(storedNames(QStringLiteral("Letters")), moved);
-    if (rebuild)
+    if (rebuild) {
         QTRY_VERIFY(home() && home() != view && !home()->isReorderMode());
-    else
+        QCOMPARE(storedBytes(), before);
+    } else {
         QTRY_VERIFY(!m_window->isVisible());
+    }
+    QCOMPARE(storedNames(QStringLiteral("Letters")), stored);
+    QCOMPARE(names(m_window->model()->getItems(QStringLiteral("Letters"))), stored);
+}
+
+void TstHomeViewKeys::anOrderIsStoredOnlyOverItsOwnList_data()
+{
+    QTest::addColumn<bool>("sections");
+    QTest::newRow("items replaced, same count") << false;
+    QTest::newRow("a section renamed") << true;
+}
+
+void TstHomeViewKeys::anOrderIsStoredOnlyOverItsOwnList()
+{
+    QFETCH(bool, sections);
+    openWindow(fixture(), QStringLiteral("Letters"));
+    HomeView *view = home();
+    LauncherModel *model = m_window->model();
+    QWidget *target = sections ? static_cast<QWidget *>(view->catScroll()) : view->listWidget();
+    if (sections)
+        view->enterSectionReorderMode();
+    else
+        view->enterReorderMode();
+    QVERIFY(view->isReorderMode());
+    QTest::keyClick(target, Qt::Key_Space);
+    QTest::keyClick(target, Qt::Key_Right);
+    QVERIFY(view->reorderOverlay()->orderChanged());
+    // As many entries as the order covers, but not the ones it was made of.
+    if (sections) {
+        QVERIFY(model->editCategory(QStringLiteral("Solo"), QStringLiteral("Single"), 0xE2C7));
+    } else {
+        model->deleteItem(QStringLiteral("Letters"), QStringLiteral("b-id"));
+        model->saveItem(QStringLiteral("Letters"), item(QStringLiteral("D")), -1);
+    }
+    const QByteArray before = storedBytes();
+    QTest::keyClick(target, Qt::Key_Return);
+    QVERIFY(!view->isReorderMode());
+    QCOMPARE(storedBytes(), before);
+    if (sections)
+        QCOMPARE(model->data().categories, QStringList({"Work", "Letters", "Single", "Empty"}));
+    else
+        QCOMPARE(storedNames(QStringLiteral("Letters")), QStringList({"A", "C", "D"}));
+}
+
+// The settings button stays clickable in reorder mode; whatever the data
+// page then brings in is stored as it came.
+void TstHomeViewKeys::aPendingOrderNeverLandsOnImportedData()
+{
+    openWindow(fixture(), QStringLiteral("Letters"));
+    HomeView *view = home();
+    view->enterReorderMode();
+    QListWidget *grid = view->listWidget();
+    QTest::keyClick(grid, Qt::Key_Space);
+    QTest::keyClick(grid, Qt::Key_Right);
+    QCOMPARE(view->reorderOverlay()->currentOrder(), QList<int>({1, 0, 2}));
+
+    QTest::mouseClick(view->homeSettingsBtn(), Qt::LeftButton);
+    QVERIFY(!view->isReorderMode());
+    auto *settings = m_window->findChild<SettingsView *>();
+    QVERIFY(settings);
+    QTRY_VERIFY(settings->isVisible());
+
+    // The same items, so only the dropped order keeps them as they came.
+    LauncherData imported = fixture();
+    imported.categories.append(QStringLiteral("Imported"));
+    imported.sectionElements.insert(QStringLiteral("Imported"), items({"X", "Y", "Z"}));
+    const QString source = QDir::temp().filePath(QStringLiteral("import.json"));
+    QVERIFY(StorageManager::saveData(source, imported));
+    FileDialogs::setAnswer([source](FileDialogs::Kind, QWidget *, const QString &, const QString &,
+                               const QString &) { return source; });
+    const auto noDialogs = qScopeGuard([] { FileDialogs::setAnswer({}); });
+    ModalScript script;
+    script.then(ModalScript::press(Tr::t(QStringLiteral("dialog.btn_yes"))))
+        .then(ModalScript::press(Tr::t(QStringLiteral("dialog.btn_ok"))));
+    auto *importButton = m_window->findChild<QPushButton *>(QStringLiteral("btnImportData"));
+    QVERIFY(importButton);
+    importButton->click();
+    QCOMPARE(script.unexpected(), QStringList());
+    QCOMPARE(script.pending(), 0);
+
+    QTRY_VERIFY(home() && home() != view && !home()->isReorderMode());
+    QCOMPARE(m_window->model()->data().categories.last(), QStringLiteral("Imported"));
+    QCOMPARE(storedNames(QStringLiteral("Letters")), QStringList({"A", "B", "C"}));
+    QCOMPARE(storedNames(QStringLiteral("Imported")), QStringList({"X", "Y", "Z"}));
+}
+
+void TstHomeViewKeys::theEditorOpenedDuringReorderingTakesKeys_data()
+{
+    QTest::addColumn<bool>("sections");
+    QTest::newRow("add button, items") << false;
+    QTest::newRow("empty section's add button, sections") << true;
+}
+
+void TstHomeViewKeys::theEditorOpenedDuringReorderingTakesKeys()
+{
+    QFETCH(bool, sections);
+    openWindow(fixture(), sections ? QStringLiteral("Empty") : QStringLiteral("Letters"));
+    HomeView *view = home();
+    const QByteArray before = storedBytes();
+    QWidget *target = sections ? static_cast<QWidget *>(view->catScroll()) : view->listWidget();
+    if (sections)
+        view->enterSectionReorderMode();
+    else
+        view->enterReorderMode();
+    QVERIFY(view->isReorderMode());
+    QTest::keyClick(target, Qt::Key_Space);
+    QTest::keyClick(target, Qt::Key_Right);
+
+    ModalScript script;
+    if (sections) {
+        QTest::mouseClick(view->emptyAddBtn(), Qt::LeftButton);
+    } else {
+        script.then(ModalScript::menuRow(0)); // "Add Shortcut"
+        QTest::mouseClick(view->homeAddBtn(), Qt::LeftButton);
+    }
+    QTRY_COMPARE(view->previewStack()->currentIndex(), int(HomeView::PagePreviewEditor));
+    QCOMPARE(script.unexpected(), QStringList());
+    QVERIFY(!view->isReorderMode());
+    QVERIFY(!view->reorderOverlay());
+
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClicks(focus, QStringLiteral("Zed"));
+    QCOMPARE(view->itemEditorPanel()->nameInput()->text(), QStringLiteral("Zed"));
+    // The first Escape is the editor's.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(view->previewStack()->currentIndex() != int(HomeView::PagePreviewEditor));
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(storedBytes(), before);
 }
 
 void TstHomeViewKeys::keepsItemsAddedDuringReordering()

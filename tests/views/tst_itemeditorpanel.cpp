@@ -1,6 +1,7 @@
 #include "core/storagemanager.h"
 #include "i18n/localization.h"
 #include "model/launchermodel.h"
+#include "oddfiles.h"
 #include "theme/iconhelper.h"
 #include "theme/theme.h"
 #include "views/itemeditorpanel.h"
@@ -125,6 +126,8 @@ private Q_SLOTS:
     void browseFillsTheValue();
     void iconButtonFollowsTheIconPath_data();
     void iconButtonFollowsTheIconPath();
+    void iconThatIsNoFileIsNeverRead_data();
+    void iconThatIsNoFileIsNeverRead();
     void pickedIconIsStored();
     void arrowKeysMoveAlongTheForm_data();
     void arrowKeysMoveAlongTheForm();
@@ -604,6 +607,42 @@ void TestItemEditorPanel::iconButtonFollowsTheIconPath()
     QCOMPARE(btn->size(), QSize(40, 40));
     QCOMPARE(!btn->icon().isNull(), image);
     QCOMPARE(btn->property("glyph").toUInt(), glyph);
+}
+
+void TestItemEditorPanel::iconThatIsNoFileIsNeverRead_data()
+{
+    QTest::addColumn<bool>("link");
+    QTest::newRow("fifo") << false;
+    QTest::newRow("link to a fifo") << true;
+}
+
+// Reading a FIFO would wait for a writer: the editor would freeze as it opens.
+void TestItemEditorPanel::iconThatIsNoFileIsNeverRead()
+{
+    QFETCH(bool, link);
+    const QString fifo = m_dir->filePath(QStringLiteral("icon.png"));
+    QVERIFY(OddFiles::makeFifo(fifo));
+    QString iconPath = fifo;
+    if (link) {
+        iconPath = m_dir->filePath(QStringLiteral("link.png"));
+        QVERIFY(QFile::link(fifo, iconPath));
+    }
+    LauncherData data = fixture();
+    data.sectionElements[QStringLiteral("Work")][0].iconPath = iconPath;
+    openModel(data);
+    const OddFiles::FifoWatch watch(fifo);
+
+    m_panel->openEditor(QStringLiteral("Work"), QStringLiteral("w1"));
+    show();
+    auto *btn = m_panel->findChild<QPushButton *>(QStringLiteral("editorIconBtn"));
+    QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+    btn->grab();
+    QVERIFY(btn->icon().isNull());
+    QVERIFY(!watch.wasRead());
+    QCOMPARE(OddFiles::describe(fifo), QStringLiteral("fifo"));
+    // The path is kept: the user chose it.
+    QTest::mouseClick(m_panel->saveButton(), Qt::LeftButton);
+    QCOMPARE(storedData().sectionElements.value(QStringLiteral("Work")).at(0).iconPath, iconPath);
 }
 
 void TestItemEditorPanel::pickedIconIsStored()

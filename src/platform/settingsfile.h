@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QAnyStringView>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class QSettings;
+
+// settings.ini as every part of the program reads and writes it. The
+// toolkit's settings object would block for ever on a FIFO, and its writer
+// renames a fresh file over whatever the name points at, so it only ever
+// sees a regular file (or a link to one), or nothing. Anything else leaves
+// the file alone: the run keeps its settings in memory. A file too large to
+// be settings, or one the toolkit cannot parse, is moved aside first and
+// the program starts from the defaults.
+class SettingsFile
+{
+public:
+    explicit SettingsFile(const QString &path);
+    ~SettingsFile();
+    SettingsFile(const SettingsFile &) = delete;
+    SettingsFile &operator=(const SettingsFile &) = delete;
+
+    QVariant value(QAnyStringView key, const QVariant &fallback = QVariant()) const;
+    void setValue(QAnyStringView key, const QVariant &value);
+    bool contains(QAnyStringView key) const;
+    void sync();
+
+    // True when this run keeps the settings of `path` in memory only.
+    bool inMemory() const { return !m_settings; }
+
+    static constexpr qint64 MaxBytes = 1024 * 1024;
+
+private:
+    QString m_path;
+    std::unique_ptr<QSettings> m_settings;
+};
