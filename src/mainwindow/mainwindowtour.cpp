@@ -258,7 +258,8 @@ void MainWindow::showTourStep(int step)
 
 bool MainWindow::handleTourEnter(QObject *watched, QKeyEvent *event)
 {
-    if (!m_tourOverlay || !m_tourOverlay->isVisible())
+    // Reorder mode keeps its own Enter, which ends it.
+    if (!m_tourOverlay || !m_tourOverlay->isVisible() || m_homeView->isReorderMode())
         return false;
     // The card's button takes no focus, so Enter presses it where pressing
     // it is what the card asks for; elsewhere Enter keeps its own work.

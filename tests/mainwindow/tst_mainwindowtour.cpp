@@ -380,6 +380,28 @@ private Q_SLOTS:
             QCOMPARE(window.focusWidget(), editor(window)->typeButton());
     }
 
+    void reorderModeKeepsItsEnterAtTheRunStep()
+    {
+        FakeLaunchEffects effects;
+        MainWindow window;
+        startTour(window);
+        driveTo(window, MainWindow::TourItemMade);
+        LauncherElement second;
+        second.id = LauncherElement::newId();
+        second.name = QStringLiteral("Second");
+        second.shortcutType = QStringLiteral("URL");
+        second.value = QStringLiteral("https://example.org");
+        window.model()->saveItem(QStringLiteral("Tools"), second, -1);
+        QTRY_COMPARE(home(window)->listWidget()->count(), 2);
+        home(window)->enterReorderMode();
+        QVERIFY(home(window)->isReorderMode());
+
+        press(window, Qt::Key_Return);
+        QVERIFY(!home(window)->isReorderMode());
+        QCOMPARE(effects.log, QStringList());
+        QCOMPARE(window.tourStep(), int(MainWindow::TourItemMade));
+    }
+
     void fileStepTakesATypedPath()
     {
         MainWindow window;
