@@ -220,6 +220,7 @@ private:
     QWidget *tourTargetWidget(int step) const;
     void connectTourHooks();
     void postTourStep(int from, int to);
+    bool handleTourEnter(QObject *watched, QKeyEvent *event);
 
     int m_tourBaseline = 0;
     int m_tourSavedTheme = 0;

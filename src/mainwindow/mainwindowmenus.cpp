@@ -92,13 +92,9 @@ void MainWindow::connectHomeViewMenus()
 
 QWidget *MainWindow::selectedSectionPill() const
 {
-    if (!m_homeView)
-        return nullptr;
-    if (GlyphButton *pill = m_homeView->selectedCatBtn())
-        return pill;
-    // No pill to sit on (the section is hidden during the tour, say): the
-    // strip itself still places the menu where the user looks.
-    return m_model->currentCategory().isEmpty() ? nullptr : m_homeView->catScroll();
+    // No pill means the current section is not on screen (the tour hides
+    // it): a menu for it would act on something the user cannot see.
+    return m_homeView ? m_homeView->selectedCatBtn() : nullptr;
 }
 
 void MainWindow::showAddActionsMenu()

@@ -191,13 +191,9 @@ bool MainWindow::handleKeyPress(QObject *watched, QKeyEvent *event)
     if (tourActive() && key == Qt::Key_Tab)
         return true;
     const bool onSettings = m_mainStack->currentIndex() == 1;
-    // The card's button takes no focus, so Enter is its keyboard way in.
     if (tourActive() && !onSettings && (key == Qt::Key_Return || key == Qt::Key_Enter)
-        && !m_itemEditorOpen && m_tourOverlay->isVisible()
-        && !m_tourOverlay->nextButton()->isHidden()) {
-        m_tourOverlay->nextButton()->click();
+        && handleTourEnter(watched, event))
         return true;
-    }
     if (!onSettings && m_homeView->isReorderMode())
         return m_homeView->handleKeyPress(watched, event);
 

@@ -235,10 +235,73 @@ void MainWindow::showTourStep(int step)
         Tr::t(QLatin1String(def.descKey)), step + 1, TourStepCount,
         def.buttonKey ? Tr::t(QLatin1String(def.buttonKey)) : QString());
 
-    if (step == TourSectionMade && m_homeView->m_catScroll)
-        m_homeView->m_catScroll->setFocus();
+    // The keyboard goes where the card points. The file step's path may
+    // also be typed: its field takes the keyboard and the clicks, while the
+    // hole stays on Browse.
+    ItemEditorPanel *editor = m_homeView->m_itemEditorPanel;
+    QWidget *focus = nullptr;
+    if (step == TourSectionMade)
+        focus = m_homeView->m_catScroll;
+    else if (step == TourFillName || step == TourFinish)
+        focus = tourTargetWidget(step);
+    else if (step == TourPickFile && editor)
+        focus = editor->valueInput();
     else if (step == TourItemMade)
-        m_homeView->m_listWidget->setFocus();
+        focus = m_homeView->m_listWidget;
+    if (step == TourPickFile && focus && focus->isVisible()) {
+        m_tourOverlay->setPassThrough(QRect(focus->mapTo(this, QPoint(0, 0)), focus->size())
+                                          .translated(-m_tourOverlay->pos()));
+    }
+    if (focus)
+        focus->setFocus();
+}
+
+bool MainWindow::handleTourEnter(QObject *watched, QKeyEvent *event)
+{
+    // Reorder mode keeps its own Enter, which ends it.
+    if (!m_tourOverlay || !m_tourOverlay->isVisible() || m_homeView->isReorderMode())
+        return false;
+    // The card's button takes no focus, so Enter presses it where pressing
+    // it is what the card asks for; elsewhere Enter keeps its own work.
+    QPushButton *button = m_tourOverlay->nextButton();
+    const bool panelOpen = m_itemEditorOpen || actionsStep() != ActionsNone;
+    switch (m_tourStep) {
+    case TourWelcome:
+    case TourSectionMade:
+        if (panelOpen || button->isHidden())
+            return false;
+        button->click();
+        return true;
+    case TourFillName: {
+        ItemEditorPanel *editor = m_homeView->m_itemEditorPanel;
+        QLineEdit *name = editor ? editor->nameInput() : nullptr;
+        if (!name || watched != name || name->text().trimmed().isEmpty())
+            return false;
+        button->click();
+        return true;
+    }
+    case TourItemMade: {
+        // "Press Enter to open it": the item is launched as ever, and the
+        // tour follows.
+        QListWidget *grid = m_homeView->m_listWidget;
+        if (panelOpen || watched != grid || !grid->currentItem())
+            return false;
+        const bool handled = m_homeView->handleKeyPress(watched, event);
+        if (m_tourOverlay && m_tourStep == TourItemMade)
+            showTourStep(TourFinish);
+        return handled;
+    }
+    case TourFinish: {
+        // A search typed here is the user's own; only an empty field ends.
+        QLineEdit *search = m_homeView->m_searchInput;
+        if (panelOpen || watched != search || !search->text().isEmpty())
+            return false;
+        button->click();
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 bool MainWindow::tourStepInsideForm(int step)

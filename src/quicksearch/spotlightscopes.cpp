@@ -240,10 +240,12 @@ void SpotlightWindow::showFilterMenu()
     });
     for (QAction *row : std::as_const(rows))
         toggles->watch(row);
-    toggles->watchArea(&dot, [&] {
+    const auto confirm = [&] {
         confirmed = true;
         menu.close();
-    });
+    };
+    toggles->watchArea(&dot, confirm);
+    dot.attachKeys(&menu, confirm);
 
     QAction *chosen = menu.exec(ActionsMenu::anchorBelow(m_addFilterBtn, menu));
     dot.hide();

@@ -109,6 +109,7 @@ void TourOverlay::showStep(const QRect &hole, const QString &title, const QStrin
     int stepNo, int stepCount, const QString &buttonText)
 {
     m_target = hole;
+    m_passThrough = QRect();
     m_stepNo = stepNo;
     m_stepCount = stepCount;
     m_companion = false;
@@ -171,6 +172,12 @@ bool TourOverlay::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void TourOverlay::setPassThrough(const QRect &area)
+{
+    m_passThrough = area;
+    relayout();
+}
+
 void TourOverlay::dismiss()
 {
     m_selfHiding = false;
@@ -194,10 +201,12 @@ void TourOverlay::relayout()
     if (width() <= 0 || height() <= 0)
         return;
     const QPainterPath hole = holePath();
-    if (hole.isEmpty())
-        setMask(QRegion(rect()));
-    else
-        setMask(QRegion(rect()).subtracted(QRegion(hole.toFillPolygon().toPolygon())));
+    QRegion mask(rect());
+    if (!hole.isEmpty())
+        mask -= QRegion(hole.toFillPolygon().toPolygon());
+    if (!m_passThrough.isEmpty())
+        mask -= QRegion(m_passThrough);
+    setMask(mask);
 
     const int cardW = std::min(CardWidth, std::max(1, width() - 2 * CardMargin));
     sizeCard(cardW);

@@ -33,8 +33,13 @@ public:
     // dialogRect is in screen coordinates.
     void showCompanion(const QRect &dialogRect, const QString &title, const QString &description);
     void dismiss();
+    // An area, in the overlay's coordinates, that stays dimmed yet takes the
+    // clicks, for a control the card mentions beside the hole. Every
+    // showStep clears it.
+    void setPassThrough(const QRect &area);
 
     QRect target() const { return m_target; }
+    QRect passThrough() const { return m_passThrough; }
     QPainterPath holePath() const;
     bool isCompanion() const { return m_companion; }
     QWidget *cardWindow() const { return m_cardWin; }
@@ -60,6 +65,7 @@ private:
     void showCard();
 
     QRect m_target;
+    QRect m_passThrough;
     QPointer<QWidget> m_cardWin;
     QFrame *m_card = nullptr;
     QLabel *m_titleLbl = nullptr;

@@ -1,7 +1,9 @@
 #include "core/storagemanager.h"
+#include "fakelauncheffects.h"
 #include "i18n/localization.h"
 #include "mainwindow/mainwindow.h"
 #include "modalanswerer.h"
+#include "modalscript.h"
 #include "model/launchermodel.h"
 #include "platform/appdatafolder.h"
 #include "theme/theme.h"
@@ -16,6 +18,8 @@
 #include "widgets/numberedplaintextedit.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -77,6 +81,27 @@ void clickCardButton(MainWindow &window)
 }
 
 constexpr int kFileRow = 2;
+
+// Keys go to the window's focus widget: the offscreen platform gives the
+// activation back to no window when a menu or dialog closes.
+void press(MainWindow &window, Qt::Key key)
+{
+    QWidget *focus = window.focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus, key);
+}
+
+// A script step that presses `keys` in the menu or dialog that opened.
+ModalScript::Step keys(QList<Qt::Key> keys, QString text = QString())
+{
+    return [keys, text](QWidget *w) {
+        QWidget *target = qobject_cast<QMenu *>(w) || !w->focusWidget() ? w : w->focusWidget();
+        if (!text.isEmpty())
+            QTest::keyClicks(target, text);
+        for (Qt::Key key : keys)
+            QTest::keyClick(target, key);
+    };
+}
 
 void writeFixtureData()
 {
@@ -243,6 +268,172 @@ private Q_SLOTS:
         QCOMPARE(shownPills(window),
             (QStringList {
                 QStringLiteral("Work"), QStringLiteral("Play"), QStringLiteral("Tools")}));
+    }
+
+    void walksTheWholeTourByKeys()
+    {
+        FakeLaunchEffects effects;
+        const QString path = QDir::home().filePath(QStringLiteral("notes.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        ModalScript script;
+        script
+            .then(keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return})) // Add Section
+            .then(keys({Qt::Key_Return}, QStringLiteral("Tools"))) // its name
+            .then(keys({Qt::Key_Down, Qt::Key_Return})) // Add Shortcut from the section menu
+            .then(keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return})); // File
+
+        MainWindow window;
+        startTour(window);
+        home(window)->searchInput()->setFocus();
+        press(window, Qt::Key_Return);
+        QCOMPARE(window.tourStep(), int(MainWindow::TourMakeSection));
+
+        // Over to the add button the card points at.
+        press(window, Qt::Key_Left);
+        press(window, Qt::Key_Left);
+        QCOMPARE(window.focusWidget(), home(window)->homeAddBtn());
+        press(window, Qt::Key_Return);
+        QTRY_COMPARE(window.tourStep(), int(MainWindow::TourSectionMade));
+        QCOMPARE(window.focusWidget(), home(window)->catScroll());
+        press(window, Qt::Key_Return);
+        QCOMPARE(window.tourStep(), int(MainWindow::TourOpenItemForm));
+
+        press(window, Qt::Key_Return);
+        QTRY_COMPARE(window.tourStep(), int(MainWindow::TourPickType));
+        QCOMPARE(window.focusWidget(), editor(window)->nameInput());
+        press(window, Qt::Key_Down);
+        QCOMPARE(window.focusWidget(), editor(window)->typeButton());
+        press(window, Qt::Key_Return);
+        QTRY_COMPARE(window.tourStep(), int(MainWindow::TourFillName));
+        QCOMPARE(window.focusWidget(), editor(window)->nameInput());
+
+        QTest::keyClicks(window.focusWidget(), QStringLiteral("Notes"));
+        press(window, Qt::Key_Return);
+        QCOMPARE(window.tourStep(), int(MainWindow::TourPickFile));
+        QCOMPARE(window.focusWidget(), editor(window)->valueInput());
+        QTest::keyClicks(window.focusWidget(), path);
+        QTRY_COMPARE(window.tourStep(), int(MainWindow::TourSaveItem));
+        QCOMPARE(editor(window)->valueInput()->toPlainText(), path);
+
+        // Down to Cancel, right to Save.
+        press(window, Qt::Key_Down);
+        press(window, Qt::Key_Right);
+        QCOMPARE(window.focusWidget(), editor(window)->saveButton());
+        press(window, Qt::Key_Return);
+        QTRY_COMPARE(window.tourStep(), int(MainWindow::TourItemMade));
+        QCOMPARE(window.focusWidget(), home(window)->listWidget());
+
+        // The card asks to open the item with Enter: it opens, as ever.
+        press(window, Qt::Key_Return);
+        QCOMPARE(effects.log,
+            QStringList {QStringLiteral("default ") + QUrl::fromLocalFile(path).toString()});
+        QCOMPARE(window.tourStep(), int(MainWindow::TourFinish));
+        QTRY_VERIFY(!window.isVisible());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_VERIFY(window.tourOverlay()->cardWindow()->isVisible());
+        QCOMPARE(window.tourStep(), int(MainWindow::TourFinish));
+        QTRY_COMPARE(window.focusWidget(), home(window)->searchInput());
+
+        press(window, Qt::Key_Return);
+        QVERIFY(!window.tourActive());
+        QCOMPARE(script.pending(), 0);
+        QCOMPARE(script.unexpected(), QStringList());
+        QCOMPARE(effects.log.size(), 1);
+        window.model()->setCurrentCategory(QStringLiteral("Tools"));
+        const QList<LauncherElement> made = window.model()->getItems(QStringLiteral("Tools"));
+        QCOMPARE(made.size(), 1);
+        QCOMPARE(made.at(0).name, QStringLiteral("Notes"));
+        QCOMPARE(made.at(0).shortcutType, QStringLiteral("File"));
+    }
+
+    void enterKeepsItsOwnWorkWhereTheCardAsksNothingOfIt_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("empty name") << int(MainWindow::TourFillName) << QString();
+        QTest::newRow("blank name") << int(MainWindow::TourFillName) << QStringLiteral("  ");
+        QTest::newRow("search typed at the end")
+            << int(MainWindow::TourFinish) << QStringLiteral("zz");
+    }
+
+    void enterKeepsItsOwnWorkWhereTheCardAsksNothingOfIt()
+    {
+        QFETCH(int, step);
+        QFETCH(QString, typed);
+        FakeLaunchEffects effects;
+        MainWindow window;
+        startTour(window);
+        driveTo(window, step);
+        QWidget *field = step == MainWindow::TourFillName
+            ? static_cast<QWidget *>(editor(window)->nameInput())
+            : home(window)->searchInput();
+        QCOMPARE(window.focusWidget(), field);
+        QTest::keyClicks(field, typed);
+        press(window, Qt::Key_Return);
+        QVERIFY(window.tourActive());
+        QCOMPARE(window.tourStep(), step);
+        // The editor's own Enter moves on to the type.
+        if (step == MainWindow::TourFillName)
+            QCOMPARE(window.focusWidget(), editor(window)->typeButton());
+    }
+
+    void reorderModeKeepsItsEnterAtTheRunStep()
+    {
+        FakeLaunchEffects effects;
+        MainWindow window;
+        startTour(window);
+        driveTo(window, MainWindow::TourItemMade);
+        LauncherElement second;
+        second.id = LauncherElement::newId();
+        second.name = QStringLiteral("Second");
+        second.shortcutType = QStringLiteral("URL");
+        second.value = QStringLiteral("https://example.org");
+        window.model()->saveItem(QStringLiteral("Tools"), second, -1);
+        QTRY_COMPARE(home(window)->listWidget()->count(), 2);
+        home(window)->enterReorderMode();
+        QVERIFY(home(window)->isReorderMode());
+
+        press(window, Qt::Key_Return);
+        QVERIFY(!home(window)->isReorderMode());
+        QCOMPARE(effects.log, QStringList());
+        QCOMPARE(window.tourStep(), int(MainWindow::TourItemMade));
+    }
+
+    void fileStepTakesATypedPath()
+    {
+        MainWindow window;
+        startTour(window);
+        driveTo(window, MainWindow::TourPickFile);
+        QPlainTextEdit *value = editor(window)->valueInput();
+        QCOMPARE(window.focusWidget(), value);
+        QCOMPARE(holeInWindow(window), rectInWindow(window, editor(window)->browseButton()));
+        // A click on the field reaches it through the dimmed cover.
+        const QPoint inField = rectInWindow(window, value).center();
+        QWidget *under = window.childAt(inField);
+        QVERIFY(under == value || value->isAncestorOf(under));
+        QVERIFY(!window.tourOverlay()->isAncestorOf(under));
+        QVERIFY(window.tourOverlay()->mask().contains(window.tourOverlay()->mapFrom(
+            &window, rectInWindow(window, editor(window)->saveButton()).center())));
+    }
+
+    void sectionMenuNeedsItsPillOnScreen()
+    {
+        MainWindow window;
+        startTour(window);
+        press(window, Qt::Key_Return);
+        QCOMPARE(window.tourStep(), int(MainWindow::TourMakeSection));
+        // The current section is hidden: no menu may act on it.
+        ModalScript script;
+        home(window)->catScroll()->setFocus();
+        press(window, Qt::Key_Return);
+        window.showCategoryActionsMenu();
+        QCOMPARE(script.unexpected(), QStringList());
+        QCOMPARE(window.model()->data().categories,
+            (QStringList {QStringLiteral("Work"), QStringLiteral("Play")}));
+        QCOMPARE(window.tourStep(), int(MainWindow::TourMakeSection));
     }
 
     void aboutPageStartsTheTourOnTheHomePage()

@@ -96,6 +96,8 @@ private Q_SLOTS:
     void filterMenuAppliesTogglesOnlyWhenConfirmed_data();
     void filterMenuAppliesTogglesOnlyWhenConfirmed();
     void confirmDotSitsBesideTheToggledRow_data();
+    void confirmDotIsReachedByKeys_data();
+    void confirmDotIsReachedByKeys();
     void confirmDotSitsBesideTheToggledRow();
     void settingsChoiceBecomesTheDefaultAndActiveScopes();
     void languageChangeRelabelsTheShownResults();
@@ -1062,6 +1064,59 @@ void TstSpotlightWindow::confirmDotSitsBesideTheToggledRow()
         QTest::keyClick(menu, Qt::Key_Escape);
     });
     QVERIFY(m_window->scopeKeys().isEmpty());
+}
+
+void TstSpotlightWindow::confirmDotIsReachedByKeys_data()
+{
+    // Keys after Down and Space toggled the first row (Application); the
+    // folder row is the menu's last row, six Downs further.
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QStringList>("scopes");
+    const QList<int> toLast(6, Qt::Key_Down);
+    QTest::newRow("down after the last row, return")
+        << toLast + QList<int> {Qt::Key_Down, Qt::Key_Return}
+        << QStringList {"Snippet", "Application"};
+    QTest::newRow("tab after the last row, space")
+        << toLast + QList<int> {Qt::Key_Tab, Qt::Key_Space}
+        << QStringList {"Snippet", "Application"};
+    QTest::newRow("keypad enter") << toLast + QList<int> {Qt::Key_Down, Qt::Key_Enter}
+                                  << QStringList {"Snippet", "Application"};
+    // Up from the dot to the folder row and on to Bulk, toggled; back down.
+    const QList<int> upAndBack {Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Space, Qt::Key_Down,
+        Qt::Key_Down, Qt::Key_Return};
+    QTest::newRow("up goes back to the rows, which keep their keys")
+        << toLast + upAndBack << QStringList {"Snippet", "Application", "Bulk"};
+    QTest::newRow("escape on the dot drops the toggles")
+        << toLast + QList<int> {Qt::Key_Down, Qt::Key_Escape} << QStringList {"Snippet"};
+}
+
+void TstSpotlightWindow::confirmDotIsReachedByKeys()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QStringList, scopes);
+
+    QVERIFY(showWindow());
+    m_window->setScopeKeys({"Snippet"});
+    bool landed = false;
+    runMenu([&](QMenu *menu) {
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Space);
+        QVERIFY(menu->isVisible());
+        auto *dot = m_window->findChild<ConfirmDot *>(QStringLiteral("spotlightConfirmDot"));
+        QVERIFY(dot && dot->isVisible());
+        for (int key : keys) {
+            if (!menu->isVisible())
+                break;
+            QTest::keyClick(menu, Qt::Key(key));
+            if (dot->isCurrent()) {
+                landed = true;
+                QCOMPARE(menu->activeAction(), nullptr);
+            }
+        }
+    });
+    QVERIFY(landed);
+    QCOMPARE(m_window->scopeKeys(), scopes);
+    QTRY_COMPARE(QApplication::focusWidget(), field());
 }
 
 void TstSpotlightWindow::settingsChoiceBecomesTheDefaultAndActiveScopes()

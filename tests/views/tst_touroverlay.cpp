@@ -105,6 +105,27 @@ private Q_SLOTS:
         QVERIFY(overlay.nextButton()->isVisible());
     }
 
+    void passThroughAreaTakesClicksUntilTheNextStep()
+    {
+        QWidget host;
+        host.resize(kBody);
+        TourOverlay overlay(&host);
+        overlay.setGeometry(QRect(QPoint(0, 0), kBody));
+        host.show();
+        const QRect hole(400, 200, 80, 36);
+        const QRect field(60, 260, 420, 90);
+        overlay.showStep(hole, QStringLiteral("Title"), QStringLiteral("Text"), 7, 10, QString());
+        overlay.setPassThrough(field);
+        QVERIFY(!overlay.mask().contains(field.center()));
+        QVERIFY(!overlay.mask().contains(field.topLeft()));
+        QVERIFY(!overlay.mask().contains(hole.center()));
+        QVERIFY(overlay.mask().contains(QPoint(field.left() - 2, field.top())));
+
+        overlay.showStep(hole, QStringLiteral("Title"), QStringLiteral("Text"), 8, 10, QString());
+        QVERIFY(overlay.passThrough().isNull());
+        QVERIFY(overlay.mask().contains(field.center()));
+    }
+
     void companionCardSitsBesideTheDialog_data()
     {
         QTest::addColumn<int>("dialogLeft");

@@ -1,6 +1,7 @@
 #include "theme/theme.h"
 #include "views/settings/settingscardfilter.h"
 #include "views/settings/settingsrow.h"
+#include "views/settings/settingsrowcontrols.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -75,6 +76,8 @@ private Q_SLOTS:
     void enterActivatesTheControl();
     void makesTheCardARow();
     void eventsOfAnotherWindowPass();
+    void controlsFollowTheScreen_data();
+    void controlsFollowTheScreen();
 };
 
 void TstSettingsCardFilter::init()
@@ -183,6 +186,57 @@ void TstSettingsCardFilter::eventsOfAnotherWindowPass()
     QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(a1, &again);
     QCOMPARE(QApplication::focusWidget(), rows.cards[0]);
+}
+
+void TstSettingsCardFilter::controlsFollowTheScreen_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("left, right") << "left" << int(Qt::Key_Right) << "middle";
+    QTest::newRow("middle, right") << "middle" << int(Qt::Key_Right) << "right";
+    QTest::newRow("right, left") << "right" << int(Qt::Key_Left) << "middle";
+    QTest::newRow("middle, left") << "middle" << int(Qt::Key_Left) << "left";
+    QTest::newRow("end of the first line, right") << "right" << int(Qt::Key_Right) << "below";
+    QTest::newRow("below, right wraps") << "below" << int(Qt::Key_Right) << "left";
+}
+
+void TstSettingsCardFilter::controlsFollowTheScreen()
+{
+    QFETCH(QString, start);
+    QFETCH(int, key);
+    QFETCH(QString, expected);
+
+    // Made in another order than shown: "below" first, then the first line
+    // from the right; the shorter middle one sits centred between the others.
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *content = new QWidget;
+    auto *lines = new QVBoxLayout(content);
+    auto *first = new QHBoxLayout;
+    lines->addLayout(first);
+    QWidget *below = Rows::named(new QPushButton(QStringLiteral("below"), content), "below");
+    QWidget *right = Rows::named(new QPushButton(QStringLiteral("right"), content), "right");
+    QWidget *left = Rows::named(new QPushButton(QStringLiteral("left"), content), "left");
+    QWidget *middle = Rows::named(new QPushButton(QStringLiteral("middle"), content), "middle");
+    left->setFixedHeight(36);
+    right->setFixedHeight(36);
+    middle->setFixedHeight(20);
+    first->addWidget(left);
+    first->addWidget(middle);
+    first->addWidget(right);
+    lines->addWidget(below);
+    layout->addWidget(SettingsRow::make(QStringLiteral("Row"), content, Theme::colors()));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    QCOMPARE(SettingsRowControls::of(content), (QList<QWidget *> {left, middle, right, below}));
+    QCOMPARE(SettingsRowControls::preferred(content), left);
+    QWidget *from = window.findChild<QWidget *>(start);
+    from->setFocus();
+    QTest::keyClick(from, Qt::Key(key));
+    QCOMPARE(focusName(), expected);
 }
 
 QTEST_MAIN(TstSettingsCardFilter)

@@ -141,6 +141,8 @@ private Q_SLOTS:
     void failedRegistrationStoresNothing();
     void resetRestoresTheDefault_data();
     void resetRestoresTheDefault();
+    void leftAndRightFollowTheHotkeyRow_data();
+    void leftAndRightFollowTheHotkeyRow();
 };
 
 void TstSystemSettingsPage::recordsAndValidatesTheCombination_data()
@@ -312,6 +314,39 @@ void TstSystemSettingsPage::resetRestoresTheDefault()
     QCOMPARE(s.display(0)->text(), shown);
     QCOMPARE(storedSetting(QStringLiteral("Hotkey/Combo")).toString(), stored);
     QTRY_COMPARE(QApplication::focusWidget(), reset);
+}
+
+void TstSystemSettingsPage::leftAndRightFollowTheHotkeyRow_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("reset, right") << "reset" << int(Qt::Key_Right) << "record";
+    QTest::newRow("record, left") << "record" << int(Qt::Key_Left) << "reset";
+    QTest::newRow("reset, left") << "reset" << int(Qt::Key_Left) << "categories";
+    QTest::newRow("record, right") << "record" << int(Qt::Key_Right) << "record";
+}
+
+void TstSystemSettingsPage::leftAndRightFollowTheHotkeyRow()
+{
+    QFETCH(QString, start);
+    QFETCH(int, key);
+    QFETCH(QString, expected);
+
+    HotkeyScreen s;
+    QVERIFY(QTest::qWaitForWindowActive(&s.screen.window));
+    for (int row = 0; row < 2; ++row) {
+        const QHash<QString, QWidget *> widgets {{"reset", s.reset(row)}, {"record", s.record(row)},
+            {"categories", s.screen.view->settingsCatList()}};
+        // Reset sits on the left of Record.
+        QVERIFY(s.reset(row)->mapTo(s.row(row), QPoint(0, 0)).x()
+            < s.record(row)->mapTo(s.row(row), QPoint(0, 0)).x());
+        QWidget *from = widgets.value(start);
+        from->setFocus();
+        QTest::keyClick(from, Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget(), widgets.value(expected));
+        QCOMPARE(s.record(row)->text(), kRecord);
+    }
 }
 
 QTEST_MAIN(TstSystemSettingsPage)
