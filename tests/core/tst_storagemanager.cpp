@@ -546,8 +546,7 @@ private Q_SLOTS:
         row("empty object", "{}", false);
         row("nothing to show", R"({"categories": [], "sectionElements": {}, "templates": []})",
             false);
-        row("section name not a text", R"({"categories": ["A", 1], "sectionElements": {}})",
-            false);
+        row("section name not a text", R"({"categories": ["A", 1], "sectionElements": {}})", false);
         row("section items not a list", R"({"categories": ["A"], "sectionElements": {"A": {}}})",
             false);
         row("section item not an object",

@@ -1,6 +1,6 @@
 #include "core/storagemanager.h"
-#include "i18n/localization.h"
 #include "fakelauncheffects.h"
+#include "i18n/localization.h"
 #include "mainwindow/mainwindow.h"
 #include "modalanswerer.h"
 #include "model/launchermodel.h"

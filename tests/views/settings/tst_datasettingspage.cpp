@@ -467,17 +467,18 @@ void TstDataSettingsPage::writesThatFailChangeNothing()
     QStringList boxes;
     ModalScript script;
     const bool isImport = button == "btnImportData";
-    script.then(ModalScript::note(&boxes,
-                    txt(isImport ? "dialog.btn_yes" : "settings.data.btn_reset_confirm")))
+    script
+        .then(ModalScript::note(
+            &boxes, txt(isImport ? "dialog.btn_yes" : "settings.data.btn_reset_confirm")))
         .then(ModalScript::note(&boxes, txt("dialog.btn_ok")));
     this->button(button.constData())->click();
 
     QCOMPARE(script.unexpected(), QStringList());
     QCOMPARE(script.pending(), 0);
-    const QString failure = isImport ? txt("settings.data.import_fail_title") + " | "
+    const QString failure = isImport
+        ? txt("settings.data.import_fail_title") + " | "
             + txt("data.import_save_failed").arg(m_dataPath)
-                                     : txt("settings.data.reset_title") + " | "
-            + txt("data.reset_failed").arg(m_dataPath);
+        : txt("settings.data.reset_title") + " | " + txt("data.reset_failed").arg(m_dataPath);
     QCOMPARE(boxes.value(1), failure);
     QCOMPARE(readFile(kept), kCurrentData);
     QCOMPARE(readFile(chosen), kOlderData);
