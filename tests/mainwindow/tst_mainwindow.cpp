@@ -634,6 +634,8 @@ private Q_SLOTS:
         file.close();
         MainWindow window;
         QVERIFY(showAndActivate(window));
+        // The show's own guard is gone, so only the box's can count.
+        QTRY_COMPARE_WITH_TIMEOUT(g_autoQuitBlockCount, 0, 3000);
         BoxWatcher boxes(&window);
         const auto breakDataFile = [&path] { return QFile::remove(path) && QDir().mkpath(path); };
         // A box would be posted before this, so it has shown once this ran.
