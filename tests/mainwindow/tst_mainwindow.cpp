@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPropertyAnimation>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSettings>
 #include <QStackedWidget>
@@ -632,6 +633,13 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray written = file.readAll();
         file.close();
+        // The later tests read the same data file.
+        const auto restore = qScopeGuard([&path, &written] {
+            QDir(path).removeRecursively();
+            QFile again(path);
+            if (!again.open(QIODevice::WriteOnly) || again.write(written) != written.size())
+                qWarning("could not restore the data file");
+        });
         MainWindow window;
         QVERIFY(showAndActivate(window));
         // The show's own guard is gone, so only the box's can count.
@@ -666,10 +674,6 @@ private Q_SLOTS:
         QVERIFY(window.model()->addCategory(QStringLiteral("Kept 3"), 1));
         QTRY_COMPARE(boxes.seen.size(), 2);
         QTRY_VERIFY(!QApplication::activeModalWidget());
-
-        QVERIFY(QDir(path).removeRecursively());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(written), written.size());
     }
 
 private:
