@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 const QLatin1StringView KeyCategories("categories");
@@ -112,6 +114,50 @@ void repairDefaults(LauncherData &data)
     }
 }
 
+bool isArrayOf(const QJsonValue &value, QJsonValue::Type type)
+{
+    if (!value.isArray())
+        return false;
+    const QJsonArray array = value.toArray();
+    return std::all_of(array.begin(), array.end(),
+        [type](const QJsonValue &element) { return element.type() == type; });
+}
+
+// Another program's JSON file reads as the defaults, and taking it for an
+// import would wipe everything: launcher data has its keys in the types
+// this program writes, and something to show. What is wrong inside an
+// entry is read leniently as before.
+bool holdsLauncherData(const QJsonObject &root, const LauncherData &data)
+{
+    const bool current = root.contains(KeySectionElements);
+    if (root.contains(KeyCategories)) {
+        const QJsonValue categories = root.value(KeyCategories);
+        // The older layout also listed sections as objects and skipped the rest.
+        if (current ? !isArrayOf(categories, QJsonValue::String) : !categories.isArray())
+            return false;
+    }
+    if (current) {
+        const QJsonValue sections = root.value(KeySectionElements);
+        if (!sections.isObject())
+            return false;
+        const QJsonObject object = sections.toObject();
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+            if (!isArrayOf(it.value(), QJsonValue::Object))
+                return false;
+        }
+    } else if (root.contains(KeyItems) && !isArrayOf(root.value(KeyItems), QJsonValue::Object)) {
+        return false;
+    }
+    if (root.contains(KeyTemplates) && !isArrayOf(root.value(KeyTemplates), QJsonValue::Object))
+        return false;
+    if (root.contains(KeyCategoryIcons) && !root.value(KeyCategoryIcons).isObject())
+        return false;
+    // An item of another program's list names no section of ours.
+    const bool namedSection = std::any_of(data.categories.cbegin(), data.categories.cend(),
+        [](const QString &name) { return !name.isEmpty(); });
+    return namedSection || !data.templates.isEmpty();
+}
+
 StorageManager::ReadResult parseBytes(const QByteArray &bytes, LauncherData &data, QString *problem)
 {
     QJsonParseError error;
@@ -139,18 +185,14 @@ StorageManager::ReadResult parseBytes(const QByteArray &bytes, LauncherData &dat
         readOlderLayout(root, data);
     makeIdsUnique(data);
 
-    // Another program's JSON file reads as the defaults; taking it for an
-    // import would wipe everything.
-    const bool launcherData = root.contains(KeyCategories) || root.contains(KeySectionElements)
-        || root.contains(KeyItems) || root.contains(KeyTemplates);
-    return launcherData ? StorageManager::ReadResult::Loaded
-                        : StorageManager::ReadResult::NoLauncherData;
+    return holdsLauncherData(root, data) ? StorageManager::ReadResult::Loaded
+                                         : StorageManager::ReadResult::NoLauncherData;
 }
 
 StorageManager::ReadResult parse(const QString &filePath, LauncherData &data, QString *problem)
 {
     QByteArray bytes;
-    switch (RegularFile::read(filePath, StorageManager::MaxFileSize, bytes)) {
+    switch (RegularFile::read(filePath, StorageManager::fileSizeLimit(), bytes)) {
     case RegularFile::Status::Missing:
         return StorageManager::ReadResult::Missing;
     case RegularFile::Status::Unreadable:
@@ -162,6 +204,18 @@ StorageManager::ReadResult parse(const QString &filePath, LauncherData &data, QS
 }
 
 } // namespace
+
+qint64 StorageManager::s_fileSizeLimit = StorageManager::MaxFileSize;
+
+qint64 StorageManager::fileSizeLimit()
+{
+    return s_fileSizeLimit;
+}
+
+void StorageManager::setFileSizeLimit(qint64 bytes)
+{
+    s_fileSizeLimit = bytes;
+}
 
 QString StorageManager::appDataDir()
 {

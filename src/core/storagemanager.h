@@ -15,7 +15,7 @@ public:
         Unreadable, // exists but cannot be opened
         Blank,
         NotObject, // non-blank, but no JSON object
-        NoLauncherData, // an object without sections, items or templates
+        NoLauncherData, // an object not in the shape of launcher data, or with nothing to show
     };
 
     // The folder of the program's files, created when missing.
@@ -23,7 +23,7 @@ public:
 
     // Reads the data file; a non-blank file without a JSON object is moved
     // aside to backupPath(). Never fails: the defaults stand in. Only a
-    // regular file of at most MaxFileSize bytes is read; anything else is
+    // regular file of at most fileSizeLimit() bytes is read; anything else is
     // Unreadable.
     static LauncherData loadData(const QString &filePath, ReadResult *result = nullptr);
 
@@ -33,8 +33,9 @@ public:
     // The same reading of bytes already in memory (Missing never comes back).
     static ReadResult readBytes(const QByteArray &bytes, LauncherData &data);
 
-    // Replaces the file atomically; a failed write leaves the previous file
-    // and returns false.
+    // Replaces the file atomically; a failed or short write leaves the
+    // previous file and returns false, and so does data that would not be
+    // read back because its file would pass fileSizeLimit().
     static bool saveData(const QString &filePath, const LauncherData &data);
 
     // Renames the file to backupPath() and logs why. An older backup is
@@ -43,7 +44,13 @@ public:
     static QString backupPath(const QString &filePath);
 
     static constexpr qint64 MaxFileSize = 256 * 1024 * 1024;
+    // The largest file read or written, MaxFileSize unless a test lowers it.
+    static qint64 fileSizeLimit();
+    static void setFileSizeLimit(qint64 bytes);
 
     static inline const QString DefaultCategory = QStringLiteral("Default");
     static inline const QString DefaultGroup = QStringLiteral("General");
+
+private:
+    static qint64 s_fileSizeLimit;
 };

@@ -264,9 +264,17 @@ QByteArray documentOf(const LauncherData &data)
 
 bool StorageManager::saveData(const QString &filePath, const LauncherData &data)
 {
+    const QByteArray document = documentOf(data);
+    if (document.size() > fileSizeLimit())
+        return false;
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(documentOf(data));
+    // A full disk cuts the write short, and the commit would still rename
+    // the cut-off file over the good one.
+    if (file.write(document) != document.size()) {
+        file.cancelWriting();
+        return false;
+    }
     return file.commit();
 }

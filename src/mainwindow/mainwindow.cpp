@@ -59,6 +59,7 @@ MainWindow::MainWindow(QWidget *parent)
     });
     connect(m_model, &LauncherModel::categoriesChanged, this, &MainWindow::onTourDataChanged);
     connect(m_model, &LauncherModel::itemsChanged, this, &MainWindow::onTourDataChanged);
+    connect(m_model, &LauncherModel::saveFailed, this, &MainWindow::warnSaveFailed);
 
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);

@@ -146,6 +146,7 @@ private:
     void restoreFocusAfterMenuCancel(QWidget *widget);
     void connectHomeViewMenus();
     QWidget *selectedSectionPill() const;
+    void warnSaveFailed(const QString &path);
 
     QString m_jsonPath;
     LauncherModel *m_model = nullptr;

@@ -464,3 +464,14 @@ bool MainWindow::createSectionFromTemplateViaDialog(QWidget *parent, const QStri
         parent, validationTitle(), Tr::t(QStringLiteral("dialog.err_section_exists")));
     return false;
 }
+
+// A change the data file did not take must not look accepted. The box waits
+// for the next pass, so the change that failed finishes before it blocks.
+void MainWindow::warnSaveFailed(const QString &path)
+{
+    QTimer::singleShot(0, this, [this, path] {
+        const AutoQuitBlocker blocker;
+        CustomMessageBox::warning(this, Tr::t(QStringLiteral("data.save_failed_title")),
+            Tr::t(QStringLiteral("data.save_failed")).arg(path));
+    });
+}

@@ -2,6 +2,7 @@
 
 #include "core/storagemanager.h"
 
+#include <QDebug>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -130,7 +131,7 @@ bool LauncherModel::addCategory(const QString &newCat, quint32 icon)
     m_data.categoryIcons.insert(newCat, icon);
     repairDefaultCategory();
     setCurrentCategory(newCat);
-    save();
+    saveChange();
     emit categoriesChanged();
     return true;
 }
@@ -141,7 +142,7 @@ bool LauncherModel::editCategory(const QString &oldName, const QString &newName,
         return false;
     if (newName == oldName) {
         m_data.categoryIcons.insert(oldName, newIcon);
-        save();
+        saveChange();
         emit categoriesChanged();
         return true;
     }
@@ -158,7 +159,7 @@ bool LauncherModel::editCategory(const QString &oldName, const QString &newName,
     if (m_data.defaultCategory == oldName)
         m_data.defaultCategory = newName;
     setCurrentCategory(newName);
-    save();
+    saveChange();
     emit categoriesChanged();
     return true;
 }
@@ -171,7 +172,7 @@ void LauncherModel::deleteCategory(const QString &targetCat)
     repairDefaultCategory();
     if (m_currentCategory == targetCat)
         setCurrentCategory(m_data.categories.value(0));
-    save();
+    saveChange();
     emit categoriesChanged();
 }
 
@@ -185,7 +186,7 @@ bool LauncherModel::saveReorderedCategories(const QStringList &newCategories)
     if (sortedNew != sortedOld)
         return false;
     m_data.categories = newCategories;
-    save();
+    saveChange();
     emit categoriesChanged();
     return true;
 }
@@ -204,7 +205,7 @@ bool LauncherModel::createCategoryFromTemplate(
     m_data.sectionElements.insert(newCat, items);
     repairDefaultCategory();
     setCurrentCategory(newCat);
-    save();
+    saveChange();
     emit categoriesChanged();
     return true;
 }
@@ -216,7 +217,7 @@ void LauncherModel::saveItem(const QString &category, const LauncherElement &ite
         items[index] = item;
     else
         items.append(item);
-    save();
+    saveChange();
     emit itemsChanged(category);
 }
 
@@ -226,7 +227,7 @@ void LauncherModel::deleteItem(const QString &category, const QString &itemId)
     if (index < 0)
         return;
     m_data.sectionElements[category].removeAt(index);
-    save();
+    saveChange();
     emit itemsChanged(category);
 }
 
@@ -240,7 +241,7 @@ bool LauncherModel::duplicateItem(const QString &category, const QString &itemId
     copy.id = LauncherElement::newId();
     copy.name = suggestItemName(category, copy.name);
     items.insert(index + 1, copy);
-    save();
+    saveChange();
     if (outNewId)
         *outNewId = copy.id;
     emit itemsChanged(category);
@@ -257,7 +258,7 @@ bool LauncherModel::moveItemToCategory(
         return false;
     const LauncherElement item = m_data.sectionElements[fromCat].takeAt(index);
     m_data.sectionElements[toCat].append(item);
-    save();
+    saveChange();
     emit itemsChanged(fromCat);
     return true;
 }
@@ -266,7 +267,7 @@ void LauncherModel::saveReorderedItems(
     const QString &category, const QList<LauncherElement> &newItems)
 {
     m_data.sectionElements.insert(category, newItems);
-    save();
+    saveChange();
     emit itemsChanged(category);
 }
 
@@ -279,7 +280,7 @@ void LauncherModel::saveTemplate(const SectionTemplate &tpl)
         m_data.templates[index] = tpl;
     else
         m_data.templates.append(tpl);
-    save();
+    saveChange();
     emit templatesChanged();
 }
 
@@ -295,7 +296,7 @@ bool LauncherModel::renameTemplate(const QString &oldName, const QString &newNam
     SectionTemplate &tpl = m_data.templates[index];
     tpl.name = newName;
     tpl.icon = newIcon;
-    save();
+    saveChange();
     emit templatesChanged();
     return true;
 }
@@ -306,36 +307,43 @@ void LauncherModel::deleteTemplate(const QString &name)
     if (index < 0)
         return;
     m_data.templates.removeAt(index);
-    save();
+    saveChange();
     emit templatesChanged();
 }
 
-void LauncherModel::resetData()
+bool LauncherModel::resetData()
 {
-    m_data = LauncherData();
-    m_data.categories.append(StorageManager::DefaultCategory);
-    m_data.defaultCategory = StorageManager::DefaultCategory;
-    save();
-    setCurrentCategory(StorageManager::DefaultCategory);
-    emit categoriesChanged();
-}
-
-bool LauncherModel::importData(const QString &sourceJsonPath)
-{
-    LauncherData imported;
-    if (StorageManager::readData(sourceJsonPath, imported) != StorageManager::ReadResult::Loaded)
-        return false;
+    LauncherData empty;
+    empty.categories.append(StorageManager::DefaultCategory);
+    empty.defaultCategory = StorageManager::DefaultCategory;
     // Reported as a failure only with the previous data still in place, so
     // what is shown is what the file holds.
-    LauncherData previous = std::exchange(m_data, imported);
+    LauncherData previous = std::exchange(m_data, empty);
     if (!save()) {
         m_data = std::move(previous);
         return false;
     }
+    m_saveFailureReported = false;
+    setCurrentCategory(StorageManager::DefaultCategory);
+    emit categoriesChanged();
+    return true;
+}
+
+LauncherModel::ImportResult LauncherModel::importData(const QString &sourceJsonPath)
+{
+    LauncherData imported;
+    if (StorageManager::readData(sourceJsonPath, imported) != StorageManager::ReadResult::Loaded)
+        return ImportResult::NoLauncherData;
+    LauncherData previous = std::exchange(m_data, imported);
+    if (!save()) {
+        m_data = std::move(previous);
+        return ImportResult::NotSaved;
+    }
+    m_saveFailureReported = false;
     if (!m_data.categories.contains(m_currentCategory))
         setCurrentCategory(m_data.defaultCategory);
     emit categoriesChanged();
-    return true;
+    return ImportResult::Imported;
 }
 
 bool LauncherModel::save()
@@ -349,6 +357,20 @@ bool LauncherModel::save()
         m_keepUnreadableFile = false;
     }
     return StorageManager::saveData(m_jsonPath, m_data);
+}
+
+void LauncherModel::saveChange()
+{
+    if (save()) {
+        m_saveFailureReported = false;
+        return;
+    }
+    qWarning().noquote() << "Gagal menulis file data" << m_jsonPath + QLatin1Char(';')
+                         << "perubahan hanya tersimpan di memori.";
+    if (m_saveFailureReported)
+        return;
+    m_saveFailureReported = true;
+    emit saveFailed(m_jsonPath);
 }
 
 void LauncherModel::repairDefaultCategory()
@@ -367,8 +389,10 @@ void LauncherModel::migrateLegacyIcons()
             changed = true;
         }
     }
-    if (changed)
-        save();
+    // Nobody listens yet: a failure here shows with the first change.
+    if (changed && !save())
+        qWarning().noquote() << "Gagal menulis file data" << m_jsonPath + QLatin1Char(';')
+                             << "ikon lama hanya diganti di memori.";
 }
 
 int LauncherModel::indexOfItem(const QString &category, const QString &itemId) const

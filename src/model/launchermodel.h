@@ -6,7 +6,8 @@
 
 // The one owner of the launcher data at run time. Every accepted change
 // rewrites the data file before its change signal goes out, so a receiver
-// sees the new data and the file already written.
+// sees the new data and the file already written. A change that cannot be
+// written stays in memory and is announced by saveFailed.
 class LauncherModel : public QObject
 {
     Q_OBJECT
@@ -51,19 +52,26 @@ public:
     bool renameTemplate(const QString &oldName, const QString &newName, quint32 newIcon);
     void deleteTemplate(const QString &name);
 
-    void resetData();
-    // False, with nothing changed, for a file that holds no launcher data
-    // and when the data file cannot be written.
-    bool importData(const QString &sourceJsonPath);
+    enum class ImportResult { Imported, NoLauncherData, NotSaved };
+
+    // Both leave the data as it was when the data file cannot be written:
+    // the caller reports that, not saveFailed.
+    bool resetData();
+    // Nothing changes for a file that holds no launcher data either.
+    ImportResult importData(const QString &sourceJsonPath);
 
 Q_SIGNALS:
     void categoriesChanged();
     void itemsChanged(const QString &category);
     void currentCategoryChanged(const QString &category);
     void templatesChanged();
+    // A change could not be written to the data file at `path`. Sent once,
+    // and again only after a later save succeeded.
+    void saveFailed(const QString &path);
 
 private:
     bool save();
+    void saveChange();
     void repairDefaultCategory();
     void migrateLegacyIcons();
     int indexOfItem(const QString &category, const QString &itemId) const;
@@ -74,4 +82,5 @@ private:
     // Set when the data file existed but could not be read: it is moved
     // aside before anything replaces it.
     bool m_keepUnreadableFile = false;
+    bool m_saveFailureReported = false;
 };

@@ -70,13 +70,18 @@ StateFile::Contents StateFile::read(const QString &path, Shape shape)
     return contents;
 }
 
-void StateFile::write(const QString &path, const QJsonDocument &document)
+bool StateFile::write(const QString &path, const QJsonDocument &document)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(document.toJson(QJsonDocument::Compact));
-    file.commit();
+        return false;
+    // A cut-off file would replace the whole one at the commit.
+    const QByteArray bytes = document.toJson(QJsonDocument::Compact);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 QString StateFile::backupPath(const QString &path)

@@ -22,8 +22,8 @@ public:
     static constexpr qint64 MaxBytes = 64 * 1024 * 1024;
 
     static Contents read(const QString &path, Shape shape);
-    // Atomic replace; failures are silent.
-    static void write(const QString &path, const QJsonDocument &document);
+    // Atomic replace; false, with the previous file kept, when it failed.
+    static bool write(const QString &path, const QJsonDocument &document);
 
     // `path` becomes `path`.bak; an earlier backup is kept as .bak.1, .bak.2,
     // ... under the lowest free number instead of being replaced.

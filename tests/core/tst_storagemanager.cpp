@@ -1,4 +1,5 @@
 #include "core/storagemanager.h"
+#include "filesizecap.h"
 
 #include <QDir>
 #include <QFile>
@@ -206,8 +207,9 @@ private Q_SLOTS:
         SectionTemplate noIcon;
         noIcon.name = QStringLiteral("T");
         typed.templates = {textIcon, noIcon, SectionTemplate()};
+        // Read leniently, but not in the shape of launcher data for an import.
         QTest::newRow("wrong field types")
-            << wrongTypes << none << R::Loaded << typed << wrongTypes << none;
+            << wrongTypes << none << R::NoLauncherData << typed << wrongTypes << none;
 
         const QByteArray foreign(R"({"launches": {"a1": 3}, "defaultCategory": "A"})");
         QTest::newRow("object of another kind")
@@ -215,7 +217,7 @@ private Q_SLOTS:
 
         const QByteArray noSections(R"({"categories": [], "sectionElements": {}})");
         QTest::newRow("no sections")
-            << noSections << none << R::Loaded << defaults() << noSections << none;
+            << noSections << none << R::NoLauncherData << defaults() << noSections << none;
 
         LauncherData fallback;
         fallback.categories = {QStringLiteral("A"), QStringLiteral("Default")};
@@ -527,6 +529,114 @@ private Q_SLOTS:
         compareData(data, expected);
         QCOMPARE(readFile(path), older);
     }
+
+    // Only a file in the shape this program writes, with something to show,
+    // counts as launcher data; what is wrong inside an entry is still read
+    // leniently.
+    void knowsLauncherDataByTheTypesOfItsKeys_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("launcherData");
+        const auto row = [](const char *name, const char *content, bool launcherData) {
+            QTest::newRow(name) << QByteArray(content) << launcherData;
+        };
+        row("sections as a number", R"({"categories": 3})", false);
+        row("templates as a text", R"({"templates": "none"})", false);
+        row("another program's items", R"({"items": [{"title": "x"}]})", false);
+        row("empty object", "{}", false);
+        row("nothing to show", R"({"categories": [], "sectionElements": {}, "templates": []})",
+            false);
+        row("section name not a text", R"({"categories": ["A", 1], "sectionElements": {}})", false);
+        row("section items not a list", R"({"categories": ["A"], "sectionElements": {"A": {}}})",
+            false);
+        row("section item not an object",
+            R"({"categories": ["A"], "sectionElements": {"A": ["x"]}})", false);
+        row("sections not an object", R"({"categories": ["A"], "sectionElements": []})", false);
+        row("template not an object", R"({"categories": ["A"], "templates": [1]})", false);
+        row("icons not an object", R"({"categories": ["A"], "categoryIcons": [1]})", false);
+        row("older item not an object", R"({"categories": ["A"], "items": [1]})", false);
+        row("older items not a list", R"({"categories": ["A"], "items": {}})", false);
+        row("one section", R"({"categories": ["A"]})", true);
+        row("one template", R"({"templates": [{"name": "T"}]})", true);
+        row("written form", WrittenForm, true);
+        row("odd entries", R"({"categories": ["A"], "categoryIcons": {"A": "x"},
+            "sectionElements": {"A": [{"id": 5, "name": 1}]},
+            "templates": [{"icon": "x", "items": [3]}]})",
+            true);
+        row("older layout", R"({"categories": [{"name": "A"}, 7], "items": [{"name": "x"}]})",
+            true);
+        row("older items naming their section", R"({"items": [{"category": "B"}]})", true);
+    }
+    void knowsLauncherDataByTheTypesOfItsKeys()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, launcherData);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("chosen.json"));
+        QVERIFY(writeFile(path, content));
+        LauncherData data;
+        QCOMPARE(StorageManager::readData(path, data),
+            launcherData ? StorageManager::ReadResult::Loaded
+                         : StorageManager::ReadResult::NoLauncherData);
+        QCOMPARE(readFile(path), content);
+    }
+
+    // What is written must be read at the next start.
+    void writesNothingItCouldNotReadBack()
+    {
+        LauncherData data = defaults();
+        data.sectionElements.insert(QStringLiteral("Default"),
+            {element("Mail", "URL", "mailto:x", QString(), LauncherElement::newId())});
+        QTemporaryDir dir;
+        const QString measured = dir.filePath(QStringLiteral("measured.json"));
+        QVERIFY(StorageManager::saveData(measured, data));
+        const qint64 size = QFileInfo(measured).size();
+        const QString path = dir.filePath(QStringLiteral("data.json"));
+        QVERIFY(writeFile(path, WrittenForm));
+
+        StorageManager::setFileSizeLimit(size - 1);
+        QVERIFY(!StorageManager::saveData(path, data));
+        QCOMPARE(readFile(path), QByteArray(WrittenForm));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList({"data.json", "measured.json"}));
+        StorageManager::setFileSizeLimit(size);
+        QVERIFY(StorageManager::saveData(path, data));
+        QCOMPARE(readFile(path), readFile(measured));
+    }
+
+    // A full disk cuts the write short; the cut-off file must never take
+    // the place of the good one.
+    void keepsThePreviousFileWhenTheWriteIsCutShort()
+    {
+        LauncherData data = defaults();
+        QList<LauncherElement> items;
+        for (int i = 0; i < 2000; ++i) {
+            items.append(element(QStringLiteral("Item %1").arg(i), "URL",
+                QStringLiteral("https://example.org/%1").arg(i), QString(),
+                LauncherElement::newId()));
+        }
+        data.sectionElements.insert(QStringLiteral("Default"), items);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("data.json"));
+        QVERIFY(writeFile(path, WrittenForm));
+
+        bool capped = false;
+        bool saved = true;
+        {
+            const FileSizeCap cap(128 * 1024);
+            capped = cap.isValid();
+            saved = StorageManager::saveData(path, data);
+        }
+        QVERIFY(capped);
+        QVERIFY(!saved);
+        QCOMPARE(readFile(path), QByteArray(WrittenForm));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList {QStringLiteral("data.json")});
+        QVERIFY(StorageManager::saveData(path, data));
+        compareData(StorageManager::loadData(path), data);
+    }
+
+    void cleanup() { StorageManager::setFileSizeLimit(StorageManager::MaxFileSize); }
 };
 
 QTEST_GUILESS_MAIN(TestStorageManager)

@@ -110,7 +110,7 @@ void TestLocalization::holdsUniqueKeysOfTheKeyGrammar()
 {
     static const QRegularExpression grammar(QStringLiteral("^[a-z0-9_]+(\\.[a-z0-9_]+)+$"));
     const auto entries = Dictionary::entries();
-    QCOMPARE(entries.size(), 222);
+    QCOMPARE(entries.size(), 226);
     QSet<QString> keys;
     for (const auto &[key, text] : entries) {
         QVERIFY2(grammar.match(key).hasMatch(), qPrintable(key));

@@ -1,5 +1,6 @@
 #include "core/storagemanager.h"
 #include "fakelauncheffects.h"
+#include "i18n/localization.h"
 #include "mainwindow/mainwindow.h"
 #include "modalanswerer.h"
 #include "model/launchermodel.h"
@@ -12,10 +13,13 @@
 #include "widgets/autoquitblocker.h"
 #include "widgets/custommessagebox.h"
 
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPropertyAnimation>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSettings>
 #include <QStackedWidget>
@@ -619,6 +623,91 @@ private Q_SLOTS:
             QCOMPARE(window.windowOpacity(), 1.0);
         }
     }
+
+    // Root writes through any file mode, so the data file becomes a folder
+    // while the window runs: no change gets written.
+    void warnsOnceWhileChangesCannotBeSaved()
+    {
+        const QString path = AppDataFolder::filePath(QStringLiteral("data.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        file.close();
+        // The later tests read the same data file.
+        const auto restore = qScopeGuard([&path, &written] {
+            QDir(path).removeRecursively();
+            QFile again(path);
+            if (!again.open(QIODevice::WriteOnly) || again.write(written) != written.size())
+                qWarning("could not restore the data file");
+        });
+        MainWindow window;
+        QVERIFY(showAndActivate(window));
+        // The show's own guard is gone, so only the box's can count.
+        QTRY_COMPARE_WITH_TIMEOUT(g_autoQuitBlockCount, 0, 3000);
+        BoxWatcher boxes(&window);
+        const auto breakDataFile = [&path] { return QFile::remove(path) && QDir().mkpath(path); };
+        // A box would be posted before this, so it has shown once this ran.
+        const auto settle = [] {
+            bool ran = false;
+            QTimer::singleShot(0, qApp, [&ran] { ran = true; });
+            QTRY_VERIFY(ran);
+        };
+
+        QVERIFY(breakDataFile());
+        QVERIFY(window.model()->addCategory(QStringLiteral("Kept 1"), 1));
+        QTRY_COMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen.at(0),
+            Tr::t(QStringLiteral("data.save_failed_title")) + QStringLiteral(" | ")
+                + Tr::t(QStringLiteral("data.save_failed")).arg(path));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY(window.model()->addCategory(QStringLiteral("Kept 2"), 1));
+        settle();
+        QCOMPARE(boxes.seen.size(), 1);
+        QVERIFY(window.model()->data().categories.contains(QStringLiteral("Kept 2")));
+
+        // Once a save gets through, the next failure is told again.
+        QVERIFY(QDir(path).removeRecursively());
+        QVERIFY(window.model()->addCategory(QStringLiteral("Saved"), 1));
+        settle();
+        QCOMPARE(boxes.seen.size(), 1);
+        QVERIFY(breakDataFile());
+        QVERIFY(window.model()->addCategory(QStringLiteral("Kept 3"), 1));
+        QTRY_COMPARE(boxes.seen.size(), 2);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+    }
+
+private:
+    // Notes each message box as "title | text" when it shows, checks that
+    // it runs under a guard with the window as parent, and closes it.
+    class BoxWatcher : public QObject
+    {
+    public:
+        explicit BoxWatcher(QWidget *window)
+            : m_window(window)
+        {
+            qApp->installEventFilter(this);
+        }
+
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            auto *box = qobject_cast<CustomMessageBox *>(watched);
+            if (box && event->type() == QEvent::Show) {
+                auto *title = box->findChild<QLabel *>(QStringLiteral("messageTitle"));
+                auto *text = box->findChild<QLabel *>(QStringLiteral("messageText"));
+                seen << (title ? title->text() : QString()) + QStringLiteral(" | ")
+                        + (text ? text->text() : QString());
+                if (box->parentWidget() != m_window || g_autoQuitBlockCount < 1)
+                    seen << QStringLiteral("shown without the window or a guard");
+                QMetaObject::invokeMethod(box, &QDialog::reject, Qt::QueuedConnection);
+            }
+            return false;
+        }
+
+        QStringList seen;
+
+    private:
+        QWidget *m_window;
+    };
 };
 
 QTEST_MAIN(TestMainWindow)

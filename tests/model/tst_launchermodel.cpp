@@ -15,6 +15,14 @@
 
 namespace {
 
+QStringList s_warnings;
+
+void captureWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg)
+        s_warnings << message;
+}
+
 // Stands in for the data file after the model has read it: any save
 // replaces it, so it shows whether an operation wrote.
 const QByteArray Untouched("untouched");
@@ -226,7 +234,7 @@ private:
             other.categories = {"X"};
             other.defaultCategory = "X";
             StorageManager::saveData(importPath, other);
-            return model.importData(importPath);
+            return model.importData(importPath) == LauncherModel::ImportResult::Imported;
         }
         qFatal("unknown operation");
     }
@@ -604,7 +612,7 @@ private Q_SLOTS:
             "items": [{"name": "x", "type": "URL", "category": "Home", "subCategory": "b"},
                       {"name": "y", "type": "URL", "category": "Home", "subCategory": "a"}]})");
         QVERIFY(writeFile(chosen, older));
-        QVERIFY(model->importData(chosen));
+        QCOMPARE(model->importData(chosen), LauncherModel::ImportResult::Imported);
         QCOMPARE(model->data().categories, QStringList({"Work", "Home"}));
         QCOMPARE(model->getItems("Home").at(0).name, QStringLiteral("y"));
         QVERIFY(model->templates().isEmpty());
@@ -638,7 +646,7 @@ private Q_SLOTS:
         const QMap<QString, QByteArray> before = snapshot(m_dir->path());
         record(*model);
 
-        QVERIFY(!model->importData(chosen));
+        QCOMPARE(model->importData(chosen), LauncherModel::ImportResult::NoLauncherData);
         QCOMPARE(snapshot(m_dir->path()), before);
         QCOMPARE(m_events, QStringList());
         QVERIFY(model->data() == fixture());
@@ -651,7 +659,7 @@ private Q_SLOTS:
         const QString chosen = m_dir->filePath("folder.json");
         QVERIFY(QDir().mkpath(chosen));
         const QMap<QString, QByteArray> before = snapshot(m_dir->path());
-        QVERIFY(!model->importData(chosen));
+        QCOMPARE(model->importData(chosen), LauncherModel::ImportResult::NoLauncherData);
         QCOMPARE(snapshot(m_dir->path()), before);
         QVERIFY(QFileInfo(chosen).isDir());
     }
@@ -759,11 +767,87 @@ private Q_SLOTS:
         // The data file's folder is gone: the write fails, even for root.
         QVERIFY(QDir(folder).removeRecursively());
         record(*model);
+        QSignalSpy failed(model.get(), &LauncherModel::saveFailed);
 
-        QVERIFY(!model->importData(importPath));
+        QCOMPARE(model->importData(importPath), LauncherModel::ImportResult::NotSaved);
         QVERIFY(model->data() == before);
         QCOMPARE(m_events, QStringList());
         QVERIFY(!QFile::exists(m_path));
+        // The caller reports this one itself.
+        QCOMPARE(failed.count(), 0);
+    }
+
+    void resetThatCannotBeSavedChangesNothing()
+    {
+        const QString folder = m_dir->filePath("gone");
+        QVERIFY(QDir().mkpath(folder));
+        m_path = folder + "/data.json";
+        auto model = openModel();
+        model->setCurrentCategory("B");
+        const QByteArray written = readFile(m_path);
+        // A file where the data file's folder was: no write gets through,
+        // even for root.
+        QVERIFY(QDir().rename(folder, m_dir->filePath("kept")));
+        QVERIFY(writeFile(folder, "not a folder"));
+        record(*model);
+        QSignalSpy failed(model.get(), &LauncherModel::saveFailed);
+
+        QVERIFY(!model->resetData());
+        QVERIFY(model->data() == fixture());
+        QCOMPARE(model->currentCategory(), QStringLiteral("B"));
+        QCOMPARE(m_events, QStringList());
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(readFile(m_dir->filePath("kept/data.json")), written);
+        QCOMPARE(readFile(folder), QByteArray("not a folder"));
+    }
+
+    // Root writes through any file mode, so the data file becomes a folder
+    // once it has been read: no save can replace it.
+    void keepsAndReportsChangesThatCannotBeSaved_data()
+    {
+        QTest::addColumn<QString>("op");
+        for (const char *op : {"add", "rename", "edit icon", "delete current", "delete other",
+                 "reorder", "from template", "save item", "delete item", "duplicate", "move",
+                 "reorder items", "save template", "rename template", "delete template"})
+            QTest::newRow(op) << QString::fromLatin1(op);
+    }
+    void keepsAndReportsChangesThatCannotBeSaved()
+    {
+        QFETCH(QString, op);
+        auto model = openModel();
+        model->setCurrentCategory("C");
+        QVERIFY(QFile::remove(m_path));
+        QVERIFY(QDir().mkpath(m_path));
+        record(*model);
+        QSignalSpy failed(model.get(), &LauncherModel::saveFailed);
+        s_warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(captureWarnings);
+
+        run(*model, op);
+        const LauncherData changed = model->data();
+        QVERIFY(changed != fixture());
+        QCOMPARE(m_events.size(), m_events.filter(" unsaved").size());
+        QVERIFY(!m_events.isEmpty());
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(0).toString(), m_path);
+        QCOMPARE(s_warnings.size(), 1);
+        QVERIFY2(s_warnings.at(0).contains(m_path), qPrintable(s_warnings.at(0)));
+
+        // Told once until a save gets through again; each failure is logged.
+        QVERIFY(model->addCategory("Second", 1));
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(s_warnings.size(), 2);
+        QVERIFY(QDir(m_path).removeRecursively());
+        QVERIFY(model->addCategory("Third", 1));
+        QVERIFY(fileHoldsModelData(*model));
+        QVERIFY(QFile::remove(m_path));
+        QVERIFY(QDir().mkpath(m_path));
+        QVERIFY(model->addCategory("Fourth", 1));
+        qInstallMessageHandler(previous);
+        QCOMPARE(failed.count(), 2);
+        QCOMPARE(s_warnings.size(), 3);
+        QCOMPARE(model->data().categories.sliced(model->data().categories.size() - 3),
+            QStringList({"Second", "Third", "Fourth"}));
     }
 
     void actsOnTheSecondOfTwoItemsWithOneIdentifier()

@@ -165,8 +165,15 @@ void DataSettingsPage::importData()
         {0});
     if (choice != 0)
         return;
-    if (!m_model->importData(source)) {
+    switch (m_model->importData(source)) {
+    case LauncherModel::ImportResult::Imported:
+        break;
+    case LauncherModel::ImportResult::NoLauncherData:
         refuse();
+        return;
+    case LauncherModel::ImportResult::NotSaved:
+        CustomMessageBox::warning(this, Tr::t(QStringLiteral("settings.data.import_fail_title")),
+            Tr::t(QStringLiteral("data.import_save_failed")).arg(m_jsonPath));
         return;
     }
     CustomMessageBox::information(this, Tr::t(QStringLiteral("settings.data.import_success_title")),
@@ -187,7 +194,11 @@ void DataSettingsPage::resetData()
         1, {0});
     if (choice != 0)
         return;
-    m_model->resetData();
+    if (!m_model->resetData()) {
+        CustomMessageBox::warning(this, Tr::t(QStringLiteral("settings.data.reset_title")),
+            Tr::t(QStringLiteral("data.reset_failed")).arg(m_jsonPath));
+        return;
+    }
     CustomMessageBox::information(this, Tr::t(QStringLiteral("settings.data.reset_success_title")),
         Tr::t(QStringLiteral("settings.data.reset_success_msg")));
     emit dataChanged();

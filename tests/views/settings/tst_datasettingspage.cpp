@@ -1,3 +1,4 @@
+#include "core/storagemanager.h"
 #include "i18n/localization.h"
 #include "modalscript.h"
 #include "model/launchermodel.h"
@@ -34,6 +35,8 @@ private Q_SLOTS:
     void importAndResetNeedConsent_data();
     void importAndResetNeedConsent();
     void resetLeavesOneEmptySection();
+    void writesThatFailChangeNothing_data();
+    void writesThatFailChangeNothing();
 
 private:
     struct Dialog
@@ -112,6 +115,7 @@ void TstDataSettingsPage::init()
 void TstDataSettingsPage::cleanup()
 {
     FileDialogs::setAnswer({});
+    StorageManager::setFileSizeLimit(StorageManager::MaxFileSize);
     m_page.reset();
     m_model.reset();
     m_dir.reset();
@@ -285,6 +289,10 @@ void TstDataSettingsPage::importTakesOnlyLauncherData_data()
     QTest::newRow("array") << QByteArray("[]") << QStringList();
     QTest::newRow("empty object") << QByteArray("{}") << QStringList();
     QTest::newRow("a folder") << QByteArray() << QStringList();
+    QTest::newRow("sections as a number") << QByteArray(R"({"categories": 3})") << QStringList();
+    QTest::newRow("templates as a text") << QByteArray(R"({"templates": "none"})") << QStringList();
+    QTest::newRow("another program's items")
+        << QByteArray(R"({"items": [{"title": "x"}]})") << QStringList();
     QTest::newRow("current layout")
         << QByteArray(R"({"categories": ["A", "B"], "defaultCategory": "B",
                           "sectionElements": {"A": [{"id": "x", "name": "n", "value": "v"}]}})")
@@ -413,6 +421,71 @@ void TstDataSettingsPage::resetLeavesOneEmptySection()
     QVERIFY(m_model->getItems(QStringLiteral("Default")).isEmpty());
     LauncherModel reread(m_dataPath);
     QVERIFY(reread.data() == m_model->data());
+}
+
+void TstDataSettingsPage::writesThatFailChangeNothing_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("reset, data folder is a file") << QByteArray("btnResetData") << "folder";
+    QTest::newRow("import, data folder is a file") << QByteArray("btnImportData") << "folder";
+    QTest::newRow("import, too large to read back") << QByteArray("btnImportData") << "size";
+}
+
+void TstDataSettingsPage::writesThatFailChangeNothing()
+{
+    QFETCH(QByteArray, button);
+    QFETCH(QString, fault);
+    // The data file gets a folder of its own, which can then be taken away.
+    m_page.reset();
+    m_model.reset();
+    const QString folder = m_dir->filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(folder));
+    m_dataPath = folder + QStringLiteral("/data.json");
+    QVERIFY(writeFile(m_dataPath, kCurrentData));
+    m_model = std::make_unique<LauncherModel>(m_dataPath);
+    m_page = std::make_unique<DataSettingsPage>(m_model.get(), m_dataPath);
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    const QString chosen = m_dir->filePath(QStringLiteral("chosen.json"));
+    QVERIFY(writeFile(chosen, kOlderData));
+
+    QString kept = m_dataPath;
+    if (fault == "folder") {
+        // Root writes through any file mode, but nothing writes into a file.
+        kept = m_dir->filePath(QStringLiteral("kept/data.json"));
+        QVERIFY(QDir().rename(folder, m_dir->filePath(QStringLiteral("kept"))));
+        QVERIFY(writeFile(folder, "not a folder"));
+    } else {
+        // Read within the limit, the file would be written past it.
+        StorageManager::setFileSizeLimit(QFileInfo(chosen).size());
+    }
+    const LauncherData held = m_model->data();
+    QSignalSpy changed(m_page.get(), &DataSettingsPage::dataChanged);
+
+    answerFileDialogs(chosen);
+    QStringList boxes;
+    ModalScript script;
+    const bool isImport = button == "btnImportData";
+    script
+        .then(ModalScript::note(
+            &boxes, txt(isImport ? "dialog.btn_yes" : "settings.data.btn_reset_confirm")))
+        .then(ModalScript::note(&boxes, txt("dialog.btn_ok")));
+    this->button(button.constData())->click();
+
+    QCOMPARE(script.unexpected(), QStringList());
+    QCOMPARE(script.pending(), 0);
+    const QString failure = isImport
+        ? txt("settings.data.import_fail_title") + " | "
+            + txt("data.import_save_failed").arg(m_dataPath)
+        : txt("settings.data.reset_title") + " | " + txt("data.reset_failed").arg(m_dataPath);
+    QCOMPARE(boxes.value(1), failure);
+    QCOMPARE(readFile(kept), kCurrentData);
+    QCOMPARE(readFile(chosen), kOlderData);
+    if (fault == "folder")
+        QCOMPARE(readFile(folder), QByteArray("not a folder"));
+    QVERIFY(m_model->data() == held);
+    QCOMPARE(changed.count(), 0);
 }
 
 QTEST_MAIN(TstDataSettingsPage)
