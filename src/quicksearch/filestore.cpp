@@ -219,6 +219,68 @@ void FileStore::remove(quint32 index)
         m_added.remove(rawName(index).toByteArray());
 }
 
+int FileStore::graft(const QByteArray &rel, const FileStore &subtree)
+{
+    int added = 0;
+    if (!m_added.contains(rel)) {
+        appendAdded(rel, true);
+        ++added;
+    }
+    QByteArray childRel;
+    for (quint32 i = 0; i < subtree.size(); ++i) {
+        if (!subtree.isLive(i))
+            continue;
+        childRel = rel + '/' + subtree.relOf(i);
+        if (m_added.contains(childRel))
+            continue;
+        const quint8 flags = quint8((subtree.isDir(i) ? Dir : 0) | Added);
+        m_added.insert(childRel, push(NoParent, childRel, subtree.lowerName(i), flags));
+        ++added;
+    }
+    return added;
+}
+
+template<typename Visit> void FileStore::forEachBelow(quint32 index, Visit &&visit) const
+{
+    if (!isDir(index))
+        return;
+    // A folder of the walk holds one range of it; anything added later below
+    // it is known by its path.
+    if (index < m_scanned) {
+        const auto folder = m_folders.constFind(index);
+        if (folder != m_folders.cend()) {
+            for (quint32 i = folder->begin; i < folder->subtreeEnd; ++i) {
+                if (isLive(i))
+                    visit(i);
+            }
+        }
+    }
+    const QByteArray prefix = relOf(index) + '/';
+    for (auto it = m_added.cbegin(); it != m_added.cend(); ++it) {
+        if (it.key().startsWith(prefix) && isLive(it.value()))
+            visit(it.value());
+    }
+}
+
+int FileStore::liveBelow(quint32 index) const
+{
+    int count = 0;
+    forEachBelow(index, [&count](quint32) { ++count; });
+    return count;
+}
+
+int FileStore::removeTree(quint32 index)
+{
+    if (!isLive(index))
+        return 0;
+    std::vector<quint32> below;
+    forEachBelow(index, [&below](quint32 i) { below.push_back(i); });
+    for (const quint32 i : below)
+        remove(i);
+    remove(index);
+    return int(below.size()) + 1;
+}
+
 QString FileStore::lowerNameText(quint32 index) const
 {
     return QString::fromUtf8(lowerName(index));
