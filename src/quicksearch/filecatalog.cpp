@@ -91,6 +91,8 @@ FileCatalog::FileCatalog(const QString &root, QObject *parent)
     , m_clock(&monotonicMs)
     , m_cancel(std::make_shared<std::atomic_bool>(false))
 {
+    // Lists of a million entries are built and dropped at every rescan.
+    MemoryRelease::mapLargeBlocksApart();
     m_coalesce.setSingleShot(true);
     m_coalesce.setInterval(FileIndex::CoalesceMs);
     connect(&m_coalesce, &QTimer::timeout, this, &FileCatalog::flushChanges);
@@ -216,7 +218,7 @@ void FileCatalog::startScan()
         auto store = std::make_shared<FileStore>(rootText);
         if (auto scanner = factory())
             scanInto(*scanner, root, *store, watcher.get(), *cancel);
-        store->finishScan();
+        store->finishScan(FileIndex::MaxInPlaceEntries);
         if (!cancel->load()) {
             postToApplication([self, store] {
                 if (self)

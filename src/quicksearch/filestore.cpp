@@ -121,6 +121,17 @@ bool containsBytes(QByteArrayView hay, QByteArrayView needle)
     return false;
 }
 
+// Reallocates to the size in use plus `spare`, in one copy.
+template<typename T> void refit(std::vector<T> &v, std::size_t spare)
+{
+    if (v.capacity() == v.size() + spare)
+        return;
+    std::vector<T> fitted;
+    fitted.reserve(v.size() + spare);
+    fitted.insert(fitted.end(), v.begin(), v.end());
+    v.swap(fitted);
+}
+
 template<typename T> std::size_t capacityBytes(const std::vector<T> &v)
 {
     return v.capacity() * sizeof(T);
@@ -185,17 +196,21 @@ void FileStore::setSubtreeEnd(quint32 folder, quint32 end)
     m_folders[folder].subtreeEnd = end;
 }
 
-void FileStore::finishScan()
+void FileStore::finishScan(quint32 spareEntries)
 {
     m_scanned = size();
-    m_lower.shrink_to_fit();
-    m_folderLower.shrink_to_fit();
-    m_folderEntry.shrink_to_fit();
-    m_lowerAt.shrink_to_fit();
-    m_names.shrink_to_fit();
-    m_nameAt.shrink_to_fit();
-    m_parent.shrink_to_fit();
-    m_flags.shrink_to_fit();
+    // Entries added later hold their relative path, several names long.
+    const std::size_t entries = std::max<std::size_t>(m_flags.size(), 1);
+    const std::size_t meanLower = m_lower.size() / entries + 1;
+    const std::size_t spare = spareEntries;
+    refit(m_lower, spare * meanLower);
+    refit(m_folderLower, spare / 4 * meanLower);
+    refit(m_folderEntry, spare / 4);
+    refit(m_lowerAt, spare);
+    refit(m_names, spare * meanLower * 4);
+    refit(m_nameAt, spare);
+    refit(m_parent, spare);
+    refit(m_flags, spare);
     m_folders.squeeze();
 }
 

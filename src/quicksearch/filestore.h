@@ -25,8 +25,10 @@ public:
     quint32 append(quint32 parent, QByteArrayView name, bool isDir);
     void setChildren(quint32 folder, quint32 begin, quint32 end);
     void setSubtreeEnd(quint32 folder, quint32 end);
-    // Ends the walk: no more scanned entries, memory trimmed.
-    void finishScan();
+    // Ends the walk: no more scanned entries, memory trimmed down to room
+    // for `spareEntries` added later, so that the first changes after a scan
+    // do not copy the whole list.
+    void finishScan(quint32 spareEntries = 0);
 
     // Changes after the walk.
     quint32 appendAdded(const QByteArray &rel, bool isDir);
