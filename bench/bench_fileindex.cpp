@@ -12,7 +12,8 @@
 //   the resident memory after 8 overflow bursts, each a full rescan (goal <=
 //   1.3 x the resident memory after the first scan).
 // A folder given as the first argument keeps the tree: generated there when
-// missing, measured as it is otherwise.
+// missing, measured as it is otherwise. BENCH_VERBOSE=1 prints each round of
+// the live index, BENCH_LIVE_ONLY=1 stops after it.
 
 #include "quicksearch/filecatalog.h"
 #include "quicksearch/folderfilter.h"
