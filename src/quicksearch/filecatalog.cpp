@@ -340,9 +340,8 @@ void FileCatalog::armCoalesce()
 
 void FileCatalog::foldPending()
 {
-    // A folder that appears is walked when its change is applied, after
-    // everything queued here arrived: the changes below it come after it and
-    // say nothing the walk does not see.
+    // Changes below a folder that appeared add nothing: the folder is walked
+    // when its own change is applied, after all of them arrived.
     QSet<QString> appeared;
     QList<Change> kept;
     kept.reserve(m_pending.size());
@@ -353,7 +352,7 @@ void FileCatalog::foldPending()
             appeared.insert(change.rel);
         kept.append(std::move(change));
     }
-    // A folder that goes takes along whatever happened below it before.
+    // A folder that went takes along whatever happened below it earlier.
     QSet<QString> gone;
     QList<Change> folded;
     folded.reserve(kept.size());
