@@ -6,9 +6,14 @@
 //   the watches apart;
 //   search per keystroke, cold and narrowed (goal: median <= 4 ms, worst <= 10 ms);
 //   heap in use per entry after the build and a one-letter query (goal <= 100 bytes);
-//   applying 32 pending changes (goal <= 5 ms).
+//   applying 32 pending changes (goal <= 5 ms);
+//   with the watcher running: a folder of 100 files made in the home, applied
+//   and searchable after the debounce (goal <= 50 ms, and no full scan), and
+//   the resident memory after 8 overflow bursts, each a full rescan (goal <=
+//   1.3 x the resident memory after the first scan).
 // A folder given as the first argument keeps the tree: generated there when
-// missing, measured as it is otherwise.
+// missing, measured as it is otherwise. BENCH_VERBOSE=1 prints each round of
+// the live index, BENCH_LIVE_ONLY=1 stops after it.
 
 #include "quicksearch/filecatalog.h"
 #include "quicksearch/folderfilter.h"
@@ -21,6 +26,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -126,6 +133,112 @@ std::pair<long, long> generate(const QByteArray &root)
     return {Entries - 1, bytes};
 }
 
+double residentMb()
+{
+    long pages = 0, resident = 0;
+    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Runs the event loop until `done` holds.
+template<typename Done> void spinUntil(Done &&done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+// The watched index of a million-entry home: folders made and removed, and
+// memory across rescans.
+void measureLiveIndex(const QString &root)
+{
+    FileCatalog catalog(root);
+    int notifications = 0;
+    catalog.setOnReady([&] { ++notifications; });
+    catalog.startWatcher();
+    catalog.startScan();
+    spinUntil([&] { return catalog.isReady() && !catalog.isScanning(); });
+    QThreadPool::globalInstance()->waitForDone();
+    const double firstRss = residentMb();
+    std::printf("watched index: %d entries, %d watches, resident %.1f MB after the first scan\n",
+        catalog.store().liveCount(), catalog.watchCount(), firstRss);
+
+    // The debounce is let run out by itself; the walk and the graft follow it.
+    auto untilFlushed = [&] {
+        spinUntil([&] {
+            return catalog.pendingCount() > 0 && catalog.coalesceTimer()->isActive()
+                && catalog.coalesceTimer()->remainingTime() <= 1;
+        });
+        spinUntil([&] { return !catalog.coalesceTimer()->isActive(); });
+    };
+    std::vector<double> made, removed;
+    const int scansBefore = catalog.scanCount();
+    for (int round = 0; round < 5; ++round) {
+        const QString folder = root + QStringLiteral("/bench-made-%1").arg(round);
+        const QString name = QStringLiteral("benchmade%1-").arg(round);
+        QDir().mkdir(folder);
+        for (int i = 0; i < 100; ++i) {
+            QFile file(folder + '/' + name + QString::number(i) + QStringLiteral(".txt"));
+            file.open(QIODevice::WriteOnly);
+        }
+        // Stopped just before it fires, then flushed here, so the clock starts with the flush.
+        spinUntil([&] {
+            return catalog.pendingCount() > 0 && catalog.coalesceTimer()->isActive()
+                && catalog.coalesceTimer()->remainingTime() <= 2;
+        });
+        while (catalog.coalesceTimer()->remainingTime() > 0)
+            ;
+        catalog.coalesceTimer()->stop();
+        QElapsedTimer timer;
+        timer.start();
+        catalog.flushChanges();
+        spinUntil([&] { return catalog.search(name, 200, FileIndex::Files).size() == 100; });
+        made.push_back(msSince(timer));
+        if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
+            std::printf("  made %d: %.2f ms\n", round, made.back());
+
+        QDir(folder).removeRecursively();
+        untilFlushed();
+        timer.restart();
+        spinUntil([&] {
+            return !catalog.isApplying() && catalog.search(name, 200, FileIndex::Files).isEmpty();
+        });
+        removed.push_back(msSince(timer));
+    }
+    const Stats madeStats = statsOf(made);
+    std::printf("folder of 100 files made: searchable %.2f ms (median), %.2f ms (worst) after "
+                "the debounce (goal <= 50); removed: gone %.2f ms (worst) after it; "
+                "full scans: %d (goal 0)\n",
+        madeStats.median, madeStats.worst, statsOf(removed).worst,
+        catalog.scanCount() - scansBefore);
+
+    // An overflow of the watch queue costs a full rescan.
+    double worstRss = firstRss, lastRss = firstRss;
+    for (int burst = 0; burst < 8; ++burst) {
+        const int seen = notifications;
+        catalog.requestRescan();
+        spinUntil([&] { return notifications > seen && !catalog.isScanning(); });
+        QThreadPool::globalInstance()->waitForDone();
+        lastRss = residentMb();
+        worstRss = std::max(worstRss, lastRss);
+        if (qEnvironmentVariableIsSet("BENCH_VERBOSE")) {
+            const struct mallinfo2 info = mallinfo2();
+            std::printf("  burst %d: rss %.1f MB, arena %.1f MB, in use %.1f MB, free %.1f MB, "
+                        "mmapped %.1f MB\n",
+                burst, lastRss, info.arena / 1048576.0, info.uordblks / 1048576.0,
+                info.fordblks / 1048576.0, info.hblkhd / 1048576.0);
+        }
+    }
+    std::printf("resident after 8 overflow bursts: %.1f MB, at most %.1f MB: %.2f x the first "
+                "scan's (goal <= 1.3)\n",
+        lastRss, worstRss, worstRss / firstRss);
+    catalog.setOnReady({});
+    catalog.stop();
+}
+
 double timeFind(const QString &root)
 {
     QProcess find;
@@ -186,6 +299,11 @@ int main(int argc, char **argv)
     // Warm the cache.
     timeFind(root);
     timeFind(root);
+
+    // First, while nothing else has grown the heap.
+    measureLiveIndex(root);
+    if (qEnvironmentVariableIsSet("BENCH_LIVE_ONLY"))
+        return 0;
 
     double find = 1e30, scan = 1e30, scanWatched = 1e30;
     int watches = 0;
@@ -274,7 +392,8 @@ int main(int argc, char **argv)
             const Stats stats = keystrokes(cold);
             best = {std::min(best.median, stats.median), std::min(best.worst, stats.worst)};
         }
-        std::printf("search %s (files + folders per keystroke): median %.2f ms, worst %.2f ms\n",
+        std::printf("search %s (files + folders per keystroke): median %.2f ms, worst %.2f ms "
+                    "(goal: median <= 4, worst <= 10)\n",
             cold ? "cold" : "narrowed", best.median, best.worst);
     }
     {
@@ -292,7 +411,7 @@ int main(int argc, char **argv)
             best = {std::min(best.median, stats.median), std::min(best.worst, stats.worst)};
         }
         std::printf("search narrowed, filter on one folder of 20 entries%s: median %.2f ms, worst "
-                    "%.2f ms\n",
+                    "%.2f ms (goal: median <= 4, worst <= 10)\n",
             FolderFilter::folders().isEmpty() ? " (folder list not stored yet)" : "", best.median,
             best.worst);
         FolderFilter::setFolders({});

@@ -7,6 +7,8 @@
 #include <QSet>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include <poll.h>
@@ -34,6 +36,16 @@ bool isAtOrUnder(const QByteArray &rel, const QByteArray &folder)
     return rel == folder || (rel.startsWith(folder) && rel.at(folder.size()) == '/');
 }
 
+// Watches never follow a link, so a root that is one (a home folder moved to
+// another disk and linked back) is watched at its target, resolved once.
+QByteArray resolvedRoot(const QByteArray &rootPath)
+{
+    char resolved[PATH_MAX];
+    if (rootPath.isEmpty() || !::realpath(rootPath.constData(), resolved))
+        return rootPath;
+    return QByteArray(resolved);
+}
+
 } // namespace
 
 std::unique_ptr<DirectoryWatcher> DirectoryWatcher::create(
@@ -48,7 +60,7 @@ std::unique_ptr<DirectoryWatcher> DirectoryWatcher::create(
         return nullptr;
     }
     return std::unique_ptr<DirectoryWatcher>(
-        new DirectoryWatcher(inotifyFd, stopFd, rootPath, std::move(skipFolder)));
+        new DirectoryWatcher(inotifyFd, stopFd, resolvedRoot(rootPath), std::move(skipFolder)));
 }
 
 DirectoryWatcher::DirectoryWatcher(

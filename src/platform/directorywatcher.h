@@ -41,7 +41,7 @@ public:
     static constexpr int WatchBufferBytes = 65536;
 
     // Null when the system gives no watcher; `skipFolder` names the folders
-    // never watched.
+    // never watched. A root that is a link is watched at its target.
     static std::unique_ptr<DirectoryWatcher> create(
         const QByteArray &rootPath, FolderRule skipFolder);
     ~DirectoryWatcher();

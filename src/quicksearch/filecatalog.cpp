@@ -1,5 +1,6 @@
 #include "quicksearch/filecatalog.h"
 
+#include "platform/memoryrelease.h"
 #include "quicksearch/folderfilter.h"
 #include "quicksearch/usagestats.h"
 
@@ -7,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -46,6 +48,38 @@ template<typename Call> void postToApplication(Call call)
         QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
 }
 
+QByteArray below(const QByteArray &folder, const QByteArray &rel)
+{
+    if (folder.isEmpty())
+        return rel;
+    return rel.isEmpty() ? folder : folder + '/' + rel;
+}
+
+bool addsName(const FileCatalog::Change &change)
+{
+    return change.action == FileCatalog::Change::Added
+        || change.action == FileCatalog::Change::RenamedNewName;
+}
+
+bool dropsName(const FileCatalog::Change &change)
+{
+    return change.action == FileCatalog::Change::Removed
+        || change.action == FileCatalog::Change::RenamedOldName;
+}
+
+// Whether a folder of `folders` holds `rel` (below it, not at it).
+bool liesInAny(const QSet<QString> &folders, const QString &rel)
+{
+    if (folders.isEmpty())
+        return false;
+    for (qsizetype slash = rel.lastIndexOf(PathPolicy::Separator); slash > 0;
+         slash = rel.lastIndexOf(PathPolicy::Separator, slash - 1)) {
+        if (folders.contains(rel.left(slash)))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 FileCatalog::FileCatalog(const QString &root, QObject *parent)
@@ -57,6 +91,8 @@ FileCatalog::FileCatalog(const QString &root, QObject *parent)
     , m_clock(&monotonicMs)
     , m_cancel(std::make_shared<std::atomic_bool>(false))
 {
+    // Lists of a million entries are built and dropped at every rescan.
+    MemoryRelease::mapLargeBlocksApart();
     m_coalesce.setSingleShot(true);
     m_coalesce.setInterval(FileIndex::CoalesceMs);
     connect(&m_coalesce, &QTimer::timeout, this, &FileCatalog::flushChanges);
@@ -94,14 +130,15 @@ bool FileCatalog::isExcludedPath(const QString &rel)
     return false;
 }
 
-void FileCatalog::scanInto(DirectoryScanner &scanner, const QByteArray &root, FileStore &store,
-    DirectoryWatcher *watcher, const std::atomic_bool &cancel)
+bool FileCatalog::scanInto(DirectoryScanner &scanner, const QByteArray &root, FileStore &store,
+    DirectoryWatcher *watcher, const std::atomic_bool &cancel, const QByteArray &watchBase,
+    quint32 maxEntries)
 {
     if (root.isEmpty())
-        return;
+        return true;
     const int rootFd = scanner.openRoot(root);
     if (rootFd < 0)
-        return;
+        return true;
     struct Frame
     {
         int fd;
@@ -115,7 +152,7 @@ void FileCatalog::scanInto(DirectoryScanner &scanner, const QByteArray &root, Fi
     auto enter = [&](int fd, quint32 folder, QByteArray rel) {
         // Watch before listing, so nothing created meanwhile goes unseen.
         if (watcher)
-            watcher->addWatch(rel);
+            watcher->addWatch(below(watchBase, rel));
         scanner.read(fd, listing);
         const quint32 begin = store.size();
         std::vector<quint32> subfolders;
@@ -137,6 +174,7 @@ void FileCatalog::scanInto(DirectoryScanner &scanner, const QByteArray &root, Fi
     };
 
     enter(rootFd, FileStore::NoParent, {});
+    bool complete = true;
     while (!stack.empty()) {
         Frame &top = stack.back();
         if (top.next == 0) {
@@ -146,8 +184,10 @@ void FileCatalog::scanInto(DirectoryScanner &scanner, const QByteArray &root, Fi
             stack.pop_back();
             continue;
         }
-        if (cancel.load())
+        if (cancel.load() || store.size() > maxEntries) {
+            complete = false;
             break;
+        }
         // Last listed first, as a stack walk takes them.
         const quint32 child = top.subfolders[--top.next];
         const QByteArray name = store.rawName(child).toByteArray();
@@ -161,6 +201,7 @@ void FileCatalog::scanInto(DirectoryScanner &scanner, const QByteArray &root, Fi
         if (frame.fd >= 0)
             scanner.close(frame.fd);
     }
+    return complete && store.size() <= maxEntries;
 }
 
 void FileCatalog::startScan()
@@ -168,6 +209,7 @@ void FileCatalog::startScan()
     if (m_scanning)
         return;
     m_scanning = true;
+    ++m_scanCount;
     m_rescanDelay.stop();
     m_lastScanStart = m_clock();
     QPointer<FileCatalog> self(this);
@@ -176,7 +218,7 @@ void FileCatalog::startScan()
         auto store = std::make_shared<FileStore>(rootText);
         if (auto scanner = factory())
             scanInto(*scanner, root, *store, watcher.get(), *cancel);
-        store->finishScan();
+        store->finishScan(FileIndex::MaxInPlaceEntries);
         if (!cancel->load()) {
             postToApplication([self, store] {
                 if (self)
@@ -199,9 +241,13 @@ void FileCatalog::handOver(std::shared_ptr<FileStore> store)
     m_narrowing[0] = {};
     m_narrowing[1] = {};
     m_spareHits = {};
-    // Freeing a million entries takes milliseconds: done on a pool thread.
+    // Freeing a million entries takes milliseconds: done on a pool thread,
+    // which then hands the pages back so that rescans do not pile up memory.
     QThreadPool::globalInstance()->start(
-        [old = std::exchange(m_store, std::move(store))]() mutable { old.reset(); });
+        [old = std::exchange(m_store, std::move(store))]() mutable {
+            old.reset();
+            MemoryRelease::returnFreedPages();
+        });
     forgetNarrowing();
     m_ready = true;
     m_scanning = false;
@@ -255,26 +301,70 @@ void FileCatalog::stop()
         m_watcher->stop();
     if (m_scanThread)
         m_scanThread->wait(QDeadlineTimer(FileIndex::StopWaitMs));
+    if (m_subtreeThread)
+        m_subtreeThread->wait(QDeadlineTimer(FileIndex::StopWaitMs));
     if (m_watchThread)
         m_watchThread->wait(QDeadlineTimer(FileIndex::StopWaitMs));
 }
 
 void FileCatalog::queueChanges(QList<Change> changes)
 {
-    // Past the incremental limit the flush rescans anyway: keep no more.
-    if (m_pending.size() + changes.size() > FileIndex::MaxIncremental) {
+    // A rescan is coming anyway: keep nothing. Past MaxQueued no folding can
+    // bring the queue back to the incremental limit.
+    if (!m_needRescan && m_pending.size() + changes.size() > FileIndex::MaxQueued) {
         m_pending.clear();
         m_needRescan = true;
-    } else {
-        m_pending.append(std::move(changes));
     }
-    m_coalesce.start();
+    if (!m_needRescan)
+        m_pending.append(std::move(changes));
+    armCoalesce();
 }
 
 void FileCatalog::requestRescan()
 {
     m_needRescan = true;
-    m_coalesce.start();
+    m_pending.clear();
+    armCoalesce();
+}
+
+void FileCatalog::armCoalesce()
+{
+    // 800 ms after the last batch, but never later than the ceiling after
+    // the first one: a steady writer must not keep its files out.
+    const qint64 now = m_clock();
+    if (m_unflushedSince < 0)
+        m_unflushedSince = now;
+    const qint64 left = m_unflushedSince + FileIndex::CoalesceCeilingMs - now;
+    m_coalesce.start(int(std::clamp<qint64>(left, 0, FileIndex::CoalesceMs)));
+}
+
+void FileCatalog::foldPending()
+{
+    // Changes below a folder that appeared add nothing: the folder is walked
+    // when its own change is applied, after all of them arrived.
+    QSet<QString> appeared;
+    QList<Change> kept;
+    kept.reserve(m_pending.size());
+    for (Change &change : m_pending) {
+        if (liesInAny(appeared, change.rel))
+            continue;
+        if (addsName(change))
+            appeared.insert(change.rel);
+        kept.append(std::move(change));
+    }
+    // A folder that went takes along whatever happened below it earlier.
+    QSet<QString> gone;
+    QList<Change> folded;
+    folded.reserve(kept.size());
+    for (qsizetype i = kept.size() - 1; i >= 0; --i) {
+        if (liesInAny(gone, kept.at(i).rel))
+            continue;
+        if (dropsName(kept.at(i)))
+            gone.insert(kept.at(i).rel);
+        folded.append(std::move(kept[i]));
+    }
+    std::reverse(folded.begin(), folded.end());
+    m_pending = std::move(folded);
 }
 
 void FileCatalog::startScanSoon()
@@ -291,8 +381,9 @@ void FileCatalog::startScanSoon()
 
 void FileCatalog::flushChanges()
 {
-    // Kept for the hand-over: the running scan may have passed their folders.
-    if (m_scanning)
+    m_unflushedSince = -1;
+    // Kept for the hand-over: the running walk may have passed their folders.
+    if (m_scanning || m_applying)
         return;
     // A scan is already due and will see everything that changed.
     if (m_rescanDelay.isActive()) {
@@ -300,27 +391,79 @@ void FileCatalog::flushChanges()
         m_needRescan = false;
         return;
     }
+    if (!m_needRescan)
+        foldPending();
     if (m_needRescan || m_pending.size() > FileIndex::MaxIncremental) {
         m_pending.clear();
         m_needRescan = false;
         startScanSoon();
         return;
     }
+    // Applied in arrival order; a folder that appeared is walked first, and
+    // what follows it waits for that walk.
     bool changed = false;
-    for (const Change &change : std::as_const(m_pending)) {
-        changed |= applyChange(change);
-        if (m_needRescan)
-            break;
-    }
-    m_pending.clear();
+    qsizetype applied = 0;
+    while (applied < m_pending.size() && !m_needRescan && m_subtreeDue.isEmpty())
+        changed |= applyChange(m_pending.at(applied++));
+    m_pending.remove(0, applied);
     if (changed)
         forgetNarrowing();
     if (m_needRescan) {
+        m_pending.clear();
+        m_subtreeDue.clear();
         m_needRescan = false;
         startScanSoon();
-    } else if (changed) {
-        notifyReady();
+        return;
     }
+    if (!m_subtreeDue.isEmpty())
+        startSubtreeScan(std::exchange(m_subtreeDue, {}));
+    if (changed)
+        notifyReady();
+}
+
+void FileCatalog::startSubtreeScan(const QByteArray &rel)
+{
+    m_applying = true;
+    QPointer<FileCatalog> self(this);
+    const auto limit = quint32(std::max(m_inPlaceLimit, 0));
+    auto thread = QThread::create(
+        [self, rel, limit, factory = m_scannerFactory, path = m_rootBytes + '/' + rel,
+            watcher = m_watcher, cancel = m_cancel] {
+            auto subtree = std::make_shared<FileStore>();
+            bool fits = true;
+            if (auto scanner = factory())
+                fits = scanInto(*scanner, path, *subtree, watcher.get(), *cancel, rel, limit);
+            if (cancel->load())
+                return;
+            postToApplication([self, rel, subtree, fits] {
+                if (self)
+                    self->takeSubtree(rel, *subtree, fits);
+            });
+        });
+    m_subtreeThread = thread;
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start(QThread::InheritPriority);
+}
+
+void FileCatalog::takeSubtree(const QByteArray &rel, const FileStore &subtree, bool fits)
+{
+    m_applying = false;
+    // A full scan that started meanwhile sees the folder itself.
+    if (!m_scanning) {
+        if (!fits) {
+            m_needRescan = true;
+        } else {
+            // The walk is newer than whatever the list held there.
+            const qint64 old = m_store->find(rel);
+            if (old >= 0)
+                m_store->removeTree(quint32(old));
+            m_store->graft(rel, subtree);
+            forgetNarrowing();
+            notifyReady();
+        }
+    }
+    if ((!m_pending.isEmpty() || m_needRescan) && !m_coalesce.isActive())
+        flushChanges();
 }
 
 bool FileCatalog::applyChange(const Change &change)
@@ -336,7 +479,8 @@ bool FileCatalog::applyChange(const Change &change)
         case DirectoryScanner::PathKind::Ignored:
             return false;
         case DirectoryScanner::PathKind::Folder:
-            m_needRescan = true;
+            // Walked on the scan thread; the flush starts it.
+            m_subtreeDue = rel;
             return false;
         case DirectoryScanner::PathKind::File:
             break;
@@ -352,8 +496,12 @@ bool FileCatalog::applyChange(const Change &change)
         if (index < 0)
             return false;
         if (m_store->isDir(quint32(index))) {
-            m_needRescan = true;
-            return false;
+            if (m_store->liveBelow(quint32(index)) > m_inPlaceLimit) {
+                m_needRescan = true;
+                return false;
+            }
+            m_store->removeTree(quint32(index));
+            return true;
         }
         m_store->remove(quint32(index));
         return true;

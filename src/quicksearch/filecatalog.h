@@ -43,7 +43,13 @@ public:
 
     bool isReady() const { return m_ready; }
     bool isScanning() const { return m_scanning; }
+    // A folder that appeared is being walked to be applied in place.
+    bool isApplying() const { return m_applying; }
     bool isWatching() const { return m_watcher != nullptr; }
+    int watchCount() const { return m_watcher ? m_watcher->watchCount() : 0; }
+    // Full scans started so far.
+    int scanCount() const { return m_scanCount; }
+    void setInPlaceLimit(int entries) { m_inPlaceLimit = entries; }
     void setOnReady(std::function<void()> callback) { m_onReady = std::move(callback); }
 
     QList<FileIndex::Entry> search(const QString &query, int limit, FileIndex::Kind kind);
@@ -62,13 +68,20 @@ public:
     static bool isExcludedPath(const QString &rel);
 
     // Walks `root` into `store`: the body of a scan, on its own thread.
-    static void scanInto(DirectoryScanner &scanner, const QByteArray &root, FileStore &store,
-        DirectoryWatcher *watcher, const std::atomic_bool &cancel);
+    // `watchBase` is where `root` lies below the watcher's root. False when
+    // cancelled or when more than `maxEntries` were found, which stops the walk.
+    static bool scanInto(DirectoryScanner &scanner, const QByteArray &root, FileStore &store,
+        DirectoryWatcher *watcher, const std::atomic_bool &cancel, const QByteArray &watchBase = {},
+        quint32 maxEntries = UINT32_MAX);
 
 private:
     void handOver(std::shared_ptr<FileStore> store);
     void scanFinished(qint64 startedAt);
     void startScanSoon();
+    void armCoalesce();
+    void foldPending();
+    void startSubtreeScan(const QByteArray &rel);
+    void takeSubtree(const QByteArray &rel, const FileStore &subtree, bool fits);
     struct Narrowing
     {
         QString query;
@@ -86,11 +99,17 @@ private:
     std::shared_ptr<std::atomic_bool> m_cancel;
     std::shared_ptr<DirectoryWatcher> m_watcher;
     QPointer<QThread> m_scanThread;
+    QPointer<QThread> m_subtreeThread;
     QPointer<QThread> m_watchThread;
     std::function<void()> m_onReady;
     bool m_ready = false;
     bool m_scanning = false;
     bool m_needRescan = false;
+    bool m_applying = false;
+    int m_scanCount = 0;
+    int m_inPlaceLimit = FileIndex::MaxInPlaceEntries;
+    QByteArray m_subtreeDue; // a folder whose walk the flush starts
+    qint64 m_unflushedSince = -1; // when the first batch since the last flush came
     QList<Change> m_pending;
     QTimer m_coalesce;
     QTimer m_rescanDelay;

@@ -32,7 +32,15 @@ public:
     static constexpr int PoolPerTier = 200;
     static constexpr int WatchBufferBytes = DirectoryWatcher::WatchBufferBytes;
     static constexpr int CoalesceMs = 800;
+    // Steady writes cannot hold the queue back longer than this.
+    static constexpr int CoalesceCeilingMs = 2000;
     static constexpr int MaxIncremental = 32;
+    // A folder that appears or goes with at most this many entries below it
+    // is applied in place; a larger one costs a full scan.
+    static constexpr int MaxInPlaceEntries = 10000;
+    // Changes kept while they wait for the flush, which folds those below a
+    // folder added or removed into that folder's change.
+    static constexpr int MaxQueued = 16384;
     static constexpr int StopWaitMs = 2000;
 
     static void build();

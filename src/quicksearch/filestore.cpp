@@ -121,6 +121,17 @@ bool containsBytes(QByteArrayView hay, QByteArrayView needle)
     return false;
 }
 
+// Reallocates to the size in use plus `spare`, in one copy.
+template<typename T> void refit(std::vector<T> &v, std::size_t spare)
+{
+    if (v.capacity() == v.size() + spare)
+        return;
+    std::vector<T> fitted;
+    fitted.reserve(v.size() + spare);
+    fitted.insert(fitted.end(), v.begin(), v.end());
+    v.swap(fitted);
+}
+
 template<typename T> std::size_t capacityBytes(const std::vector<T> &v)
 {
     return v.capacity() * sizeof(T);
@@ -185,17 +196,21 @@ void FileStore::setSubtreeEnd(quint32 folder, quint32 end)
     m_folders[folder].subtreeEnd = end;
 }
 
-void FileStore::finishScan()
+void FileStore::finishScan(quint32 spareEntries)
 {
     m_scanned = size();
-    m_lower.shrink_to_fit();
-    m_folderLower.shrink_to_fit();
-    m_folderEntry.shrink_to_fit();
-    m_lowerAt.shrink_to_fit();
-    m_names.shrink_to_fit();
-    m_nameAt.shrink_to_fit();
-    m_parent.shrink_to_fit();
-    m_flags.shrink_to_fit();
+    // Entries added later hold their relative path, several names long.
+    const std::size_t entries = std::max<std::size_t>(m_flags.size(), 1);
+    const std::size_t meanLower = m_lower.size() / entries + 1;
+    const std::size_t spare = spareEntries;
+    refit(m_lower, spare * meanLower);
+    refit(m_folderLower, spare / 4 * meanLower);
+    refit(m_folderEntry, spare / 4);
+    refit(m_lowerAt, spare);
+    refit(m_names, spare * meanLower * 4);
+    refit(m_nameAt, spare);
+    refit(m_parent, spare);
+    refit(m_flags, spare);
     m_folders.squeeze();
 }
 
@@ -217,6 +232,68 @@ void FileStore::remove(quint32 index)
     --m_live;
     if (m_flags[index] & Added)
         m_added.remove(rawName(index).toByteArray());
+}
+
+int FileStore::graft(const QByteArray &rel, const FileStore &subtree)
+{
+    int added = 0;
+    if (!m_added.contains(rel)) {
+        appendAdded(rel, true);
+        ++added;
+    }
+    QByteArray childRel;
+    for (quint32 i = 0; i < subtree.size(); ++i) {
+        if (!subtree.isLive(i))
+            continue;
+        childRel = rel + '/' + subtree.relOf(i);
+        if (m_added.contains(childRel))
+            continue;
+        const quint8 flags = quint8((subtree.isDir(i) ? Dir : 0) | Added);
+        m_added.insert(childRel, push(NoParent, childRel, subtree.lowerName(i), flags));
+        ++added;
+    }
+    return added;
+}
+
+template<typename Visit> void FileStore::forEachBelow(quint32 index, Visit &&visit) const
+{
+    if (!isDir(index))
+        return;
+    // A folder of the walk holds one range of it; anything added later below
+    // it is known by its path.
+    if (index < m_scanned) {
+        const auto folder = m_folders.constFind(index);
+        if (folder != m_folders.cend()) {
+            for (quint32 i = folder->begin; i < folder->subtreeEnd; ++i) {
+                if (isLive(i))
+                    visit(i);
+            }
+        }
+    }
+    const QByteArray prefix = relOf(index) + '/';
+    for (auto it = m_added.cbegin(); it != m_added.cend(); ++it) {
+        if (it.key().startsWith(prefix) && isLive(it.value()))
+            visit(it.value());
+    }
+}
+
+int FileStore::liveBelow(quint32 index) const
+{
+    int count = 0;
+    forEachBelow(index, [&count](quint32) { ++count; });
+    return count;
+}
+
+int FileStore::removeTree(quint32 index)
+{
+    if (!isLive(index))
+        return 0;
+    std::vector<quint32> below;
+    forEachBelow(index, [&below](quint32 i) { below.push_back(i); });
+    for (const quint32 i : below)
+        remove(i);
+    remove(index);
+    return int(below.size()) + 1;
 }
 
 QString FileStore::lowerNameText(quint32 index) const

@@ -25,12 +25,22 @@ public:
     quint32 append(quint32 parent, QByteArrayView name, bool isDir);
     void setChildren(quint32 folder, quint32 begin, quint32 end);
     void setSubtreeEnd(quint32 folder, quint32 end);
-    // Ends the walk: no more scanned entries, memory trimmed.
-    void finishScan();
+    // Ends the walk: no more scanned entries, memory trimmed down to room
+    // for `spareEntries` added later, so that the first changes after a scan
+    // do not copy the whole list.
+    void finishScan(quint32 spareEntries = 0);
 
     // Changes after the walk.
     quint32 appendAdded(const QByteArray &rel, bool isDir);
     void remove(quint32 index);
+    // A folder that appeared after the walk, with `subtree` walked from it:
+    // all of it becomes entries added later. Returns the entries added.
+    int graft(const QByteArray &rel, const FileStore &subtree);
+    // The live entries below a folder (none below a file), found through
+    // the walk's ranges and the entries added later.
+    int liveBelow(quint32 index) const;
+    // Removes an entry and everything below it; returns how many went.
+    int removeTree(quint32 index);
 
     quint32 size() const { return quint32(m_flags.size()); }
     int liveCount() const { return m_live; }
@@ -97,6 +107,7 @@ private:
 
     quint32 push(quint32 parent, QByteArrayView name, QByteArrayView lower, quint8 flags);
     qint64 childNamed(quint32 folder, QByteArrayView name) const;
+    template<typename Visit> void forEachBelow(quint32 index, Visit &&visit) const;
     QByteArray pathBytes(quint32 index, const QByteArray &prefix) const;
 
     QString m_root;

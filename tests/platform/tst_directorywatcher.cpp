@@ -112,6 +112,18 @@ private Q_SLOTS:
         QCOMPARE(m_watcher->watchCount(), 2);
     }
 
+    void watchesALinkedRootAtItsTarget()
+    {
+        QTemporaryDir links;
+        const QString link = links.filePath("home");
+        QVERIFY(QFile::link(m_dir.path(), link));
+        auto watcher = DirectoryWatcher::create(QFile::encodeName(link), {});
+        QVERIFY(watcher);
+        QVERIFY(watcher->addWatch({}));
+        QVERIFY(watcher->addWatch("watched"));
+        QCOMPARE(watcher->watchCount(), 2);
+    }
+
     void neverWatchesSkippedFolders()
     {
         QVERIFY(QDir().mkdir(path("node_modules")));

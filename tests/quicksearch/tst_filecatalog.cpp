@@ -376,15 +376,17 @@ private Q_SLOTS:
         QTest::newRow("33 rescan") << files33 << QStringList() << changes33 << true << QStringList()
                                    << QStringList {"n0.txt"} << false;
         QTest::newRow("folder added")
-            << QStringList {"newdir/"} << QStringList() << QList<Change> {{Change::Added, "newdir"}}
-            << true << QStringList() << QStringList() << false;
-        QTest::newRow("folder removed") << QStringList() << QStringList {"sub/inner.txt", "sub"}
-                                        << QList<Change> {{Change::Removed, "sub"}} << true
-                                        << QStringList() << QStringList() << false;
+            << QStringList {"newdir/deep/x.txt"} << QStringList()
+            << QList<Change> {{Change::Added, "newdir"}, {Change::Added, "newdir/deep"}} << false
+            << QStringList {"newdir", "newdir/deep", "newdir/deep/x.txt"} << QStringList() << true;
+        QTest::newRow("folder removed")
+            << QStringList() << QStringList {"sub/inner.txt", "sub"}
+            << QList<Change> {{Change::Removed, "sub/inner.txt"}, {Change::Removed, "sub"}} << false
+            << QStringList {"keep.txt"} << QStringList {"sub", "sub/inner.txt"} << true;
         QTest::newRow("folder renamed")
             << QStringList {"sub2/"} << QStringList()
             << QList<Change> {{Change::RenamedOldName, "sub"}, {Change::RenamedNewName, "sub2"}}
-            << true << QStringList() << QStringList() << false;
+            << false << QStringList {"sub2"} << QStringList {"sub", "sub/inner.txt"} << true;
         QTest::newRow("file renamed")
             << QStringList {"renamed.txt"} << QStringList {"keep.txt"}
             << QList<Change> {{Change::RenamedOldName, "keep.txt"},
@@ -438,6 +440,7 @@ private Q_SLOTS:
         QCOMPARE(catalog->coalesceTimer()->interval(), FileIndex::CoalesceMs);
         catalog->coalesceTimer()->stop();
         catalog->flushChanges();
+        QTRY_VERIFY(!catalog->isApplying());
 
         QCOMPARE(catalog->isScanning(), rescan);
         QCOMPARE(catalog->pendingCount(), 0);
