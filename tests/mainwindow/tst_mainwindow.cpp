@@ -298,17 +298,11 @@ private Q_SLOTS:
             QEvent change(QEvent::ActivationChange);
             QCoreApplication::sendEvent(&window, &change);
         });
-        {
-            const AutoQuitBlocker guard;
-            if (menu) {
-                QMenu popup(&window);
-                popup.addAction(QStringLiteral("Rename"));
-                popup.exec(window.mapToGlobal(QPoint(100, 100)));
-            } else {
-                CustomMessageBox::information(
-                    &window, QStringLiteral("Info"), QStringLiteral("Saved"));
-            }
-        }
+        // The window's own menu and box hold the guard, not the test.
+        if (menu)
+            window.showAddActionsMenu();
+        else
+            QVERIFY(!window.deleteSectionWithConfirm(&window, QStringLiteral("Work")));
         QVERIFY(answerer.answered());
         QTest::qWait(200);
         QVERIFY(window.isVisible());
