@@ -1,3 +1,4 @@
+// needs: xserver
 #include "core/storagemanager.h"
 #include "fakelauncheffects.h"
 #include "mainwindow/mainwindow.h"
@@ -272,9 +273,21 @@ private Q_SLOTS:
             }
             QTest::qWait(releasedMsAgo);
         }
-        window.setActivationProbe([insideProgram] { return insideProgram; });
-        QEvent change(QEvent::ActivationChange);
-        QCoreApplication::sendEvent(&window, &change);
+        std::optional<QWidget> other;
+        if (insideProgram) {
+            // The real check: another window of this program takes the activation.
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            other.emplace();
+            other->resize(200, 100);
+            other->show();
+            other->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&*other));
+        } else {
+            window.setActivationProbe([] { return false; });
+            QEvent change(QEvent::ActivationChange);
+            QCoreApplication::sendEvent(&window, &change);
+        }
         QTest::qWait(200);
         QCOMPARE(window.isHidden(), hidden);
     }
