@@ -33,7 +33,8 @@ void TstItemReorderOverlay::startsOnTheCellsAndGlidesBelowTheHint()
     grid.setGridSize(QSize(100, 110));
     grid.setFrameShape(QFrame::NoFrame);
     // The grid on the overlay's backdrop, so both pictures share a background.
-    grid.setStyleSheet(QStringLiteral("QListView { background: %1; }").arg(Theme::colors().surface));
+    grid.setStyleSheet(
+        QStringLiteral("QListView { background: %1; }").arg(Theme::colors().surface));
     grid.resize(310, 230);
     for (int i = 0; i < 12; ++i)
         grid.addItem(QStringLiteral("Item %1").arg(i));

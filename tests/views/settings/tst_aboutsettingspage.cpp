@@ -179,8 +179,8 @@ void TstAboutSettingsPage::copiedTextDiesWithItsPage()
     clock.start();
     mail->click();
     QCOMPARE(mail->text(), Tr::t("about.copied"));
-    QTRY_COMPARE_WITH_TIMEOUT(mail->text(), AboutSettingsPage::feedbackEmail(),
-        2 * AboutSettingsPage::CopiedMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        mail->text(), AboutSettingsPage::feedbackEmail(), 2 * AboutSettingsPage::CopiedMs);
     QVERIFY(clock.elapsed() >= AboutSettingsPage::CopiedMs);
 }
 
