@@ -266,6 +266,10 @@ bool LauncherModel::moveItemToCategory(
 void LauncherModel::saveReorderedItems(
     const QString &category, const QList<LauncherElement> &newItems)
 {
+    // Only a permutation, as for sections: a stale list must not drop or repeat an item.
+    const QList<LauncherElement> current = m_data.sectionElements.value(category);
+    if (!std::is_permutation(newItems.cbegin(), newItems.cend(), current.cbegin(), current.cend()))
+        return;
     m_data.sectionElements.insert(category, newItems);
     saveChange();
     emit itemsChanged(category);

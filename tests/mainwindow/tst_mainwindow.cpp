@@ -1,3 +1,4 @@
+// needs: xserver
 #include "core/storagemanager.h"
 #include "fakelauncheffects.h"
 #include "i18n/localization.h"
@@ -276,9 +277,21 @@ private Q_SLOTS:
             }
             QTest::qWait(releasedMsAgo);
         }
-        window.setActivationProbe([insideProgram] { return insideProgram; });
-        QEvent change(QEvent::ActivationChange);
-        QCoreApplication::sendEvent(&window, &change);
+        std::optional<QWidget> other;
+        if (insideProgram) {
+            // The real check: another window of this program takes the activation.
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            other.emplace();
+            other->resize(200, 100);
+            other->show();
+            other->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&*other));
+        } else {
+            window.setActivationProbe([] { return false; });
+            QEvent change(QEvent::ActivationChange);
+            QCoreApplication::sendEvent(&window, &change);
+        }
         QTest::qWait(200);
         QCOMPARE(window.isHidden(), hidden);
     }
@@ -302,17 +315,11 @@ private Q_SLOTS:
             QEvent change(QEvent::ActivationChange);
             QCoreApplication::sendEvent(&window, &change);
         });
-        {
-            const AutoQuitBlocker guard;
-            if (menu) {
-                QMenu popup(&window);
-                popup.addAction(QStringLiteral("Rename"));
-                popup.exec(window.mapToGlobal(QPoint(100, 100)));
-            } else {
-                CustomMessageBox::information(
-                    &window, QStringLiteral("Info"), QStringLiteral("Saved"));
-            }
-        }
+        // The window's own menu and box hold the guard, not the test.
+        if (menu)
+            window.showAddActionsMenu();
+        else
+            QVERIFY(!window.deleteSectionWithConfirm(&window, QStringLiteral("Work")));
         QVERIFY(answerer.answered());
         QTest::qWait(200);
         QVERIFY(window.isVisible());

@@ -214,6 +214,8 @@ private Q_SLOTS:
         // Only a new section moves on, not a new item.
         window.openItemEditor(QString());
         window.closeItemEditor(-1);
+        // Nor a section change that adds none.
+        window.model()->editCategory(QStringLiteral("Work"), QStringLiteral("Work"), 0xE2C7);
         QTest::qWait(50);
         QCOMPARE(window.tourStep(), int(MainWindow::TourMakeSection));
 
@@ -245,6 +247,11 @@ private Q_SLOTS:
         editor(window)->valueInput()->setPlainText(QStringLiteral("/srv/notes.txt"));
         QTRY_COMPARE(window.tourStep(), int(MainWindow::TourSaveItem));
         QCOMPARE(holeInWindow(window), rectInWindow(window, editor(window)->saveButton()));
+        // An item change that adds none keeps the step.
+        window.model()->saveReorderedItems(
+            QStringLiteral("Work"), window.model()->getItems(QStringLiteral("Work")));
+        QTest::qWait(50);
+        QCOMPARE(window.tourStep(), int(MainWindow::TourSaveItem));
 
         editor(window)->saveButton()->click();
         QTRY_COMPARE(window.tourStep(), int(MainWindow::TourItemMade));

@@ -207,7 +207,20 @@ private:
         if (op == "move from section without items")
             return model.moveItemToCategory("Nope", "a1", "B");
         if (op == "reorder items")
-            return model.saveReorderedItems("A", {item("a2", "Web")}), false;
+            return model.saveReorderedItems(
+                       "A", {item("a3", "Mail 2"), item("a1", "Mail"), item("a2", "Web")}),
+                   false;
+        if (op == "reorder items dropping")
+            return model.saveReorderedItems("A", {item("a2", "Web"), item("a1", "Mail")}), false;
+        if (op == "reorder items repeating")
+            return model.saveReorderedItems(
+                       "A", {item("a2", "Web"), item("a1", "Mail"), item("a1", "Mail")}),
+                   false;
+        if (op == "reorder items adding")
+            return model.saveReorderedItems("A",
+                       {item("a2", "Web"), item("a1", "Mail"), item("a3", "Mail 2"),
+                           item("b1", "Notes")}),
+                   false;
         if (op == "save template") {
             SectionTemplate tpl;
             tpl.name = "New";
@@ -293,6 +306,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("result");
         for (const char *op : {"add empty", "add existing", "rename to empty", "rename to existing",
                  "reorder dropping", "reorder repeating", "reorder adding", "reorder renaming",
+                 "reorder items dropping", "reorder items repeating", "reorder items adding",
                  "from missing template", "from template to existing", "from template to empty",
                  "delete unknown item", "delete item of other section", "duplicate unknown",
                  "duplicate in section without items", "move to same", "move to unlisted",

@@ -306,8 +306,12 @@ private Q_SLOTS:
         QTest::qWait(900);
         QVERIFY(xdotool({"keyup", "ctrl+alt+k"}));
         QTRY_VERIFY(spy.count() >= 1);
-        QTest::qWait(100);
-        QCOMPARE(spy.count() > 1, repeats);
+        if (repeats) {
+            QTRY_VERIFY(spy.count() > 1);
+        } else {
+            QTest::qWait(100);
+            QCOMPARE(spy.count(), 1);
+        }
 
         // Released and pressed again: a new press.
         const int before = spy.count();

@@ -437,7 +437,7 @@ private Q_SLOTS:
         m_now += 1000000;
         catalog->queueChanges(changes);
         QVERIFY(catalog->coalesceTimer()->isActive());
-        QCOMPARE(catalog->coalesceTimer()->interval(), FileIndex::CoalesceMs);
+        QCOMPARE(catalog->coalesceTimer()->interval(), 800);
         catalog->coalesceTimer()->stop();
         catalog->flushChanges();
         QTRY_VERIFY(!catalog->isApplying());
@@ -462,7 +462,7 @@ private Q_SLOTS:
         m_now += 1000000;
         catalog->requestRescan();
         QVERIFY(catalog->coalesceTimer()->isActive());
-        QCOMPARE(catalog->coalesceTimer()->interval(), FileIndex::CoalesceMs);
+        QCOMPARE(catalog->coalesceTimer()->interval(), 800);
         QVERIFY(!catalog->isScanning());
         // The timer's own flush starts the scan, whose hand-over notifies.
         QTRY_COMPARE_WITH_TIMEOUT(notifications, 1, 5000);

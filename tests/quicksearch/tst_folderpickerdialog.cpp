@@ -1,12 +1,18 @@
 #include "quicksearch/fileindex.h"
 #include "quicksearch/folderfilter.h"
 #include "quicksearch/folderpickerdialog.h"
+#include "quicksearch/folderrowdelegate.h"
+#include "theme/theme.h"
+#include "widgets/checkcircle.h"
+
+#include "imageprobe.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -62,11 +68,20 @@ QStringList TestFolderPickerDialog::rowPaths(const FolderPickerDialog &dialog)
 
 bool TestFolderPickerDialog::checked(const FolderPickerDialog &dialog, int row)
 {
-    // The check mark the delegate paints comes from the same probe.
-    QListWidgetItem *item = dialog.list()->item(row);
-    if (row == 0)
-        return dialog.chosen().isEmpty();
-    return item->isSelected();
+    // Asks the painting code: a checked row's circle is filled with the primary colour.
+    QListWidget *list = dialog.list();
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.rect = QRect(0, 0, 300, 40);
+    QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    list->itemDelegate()->paint(&painter, option, list->model()->index(row, 0));
+    painter.end();
+    const QRect circle(FolderRowDelegate::PadH, (option.rect.height() - CheckCircle::Box) / 2,
+        CheckCircle::Box, CheckCircle::Box);
+    const QRect fill = ImageProbe::boundsOf(image.copy(circle), QColor(Theme::colors().primary));
+    return fill.width() >= CheckCircle::Box / 2;
 }
 
 void TestFolderPickerDialog::clickRow(FolderPickerDialog &dialog, int row)

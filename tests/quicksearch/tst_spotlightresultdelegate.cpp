@@ -328,6 +328,11 @@ void TstSpotlightResultDelegate::longTitleEndsInAnEllipsis()
     const QRect beyond(497, 4, 7, 56);
     QCOMPARE(countNear(image, beyond, ink), 0);
     QVERIFY(countNear(image, QRect(Width - 60, 4, 36, 56), ink) > 5);
+    // The text's last glyph is the ellipsis: low dots, not a clipped letter of full height.
+    const QRect text = boundsOf(image.copy(60, 4, 437, 56), ink, 40);
+    const QRect tail = boundsOf(image.copy(60 + text.right() - 7, 4, 8, 56), ink, 40);
+    QVERIFY2(tail.height() * 3 < text.height(), qPrintable(QString::number(tail.height())));
+    QVERIFY(tail.bottom() >= text.bottom() - 2);
 }
 
 QTEST_MAIN(TstSpotlightResultDelegate)

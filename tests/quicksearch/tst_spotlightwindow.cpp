@@ -566,6 +566,24 @@ void TstSpotlightWindow::inlineHintFollowsTheCaret()
     const QImage wide = edit.grab().toImage();
     for (int y = 0; y < wide.height(); ++y)
         QVERIFY(at(wide, wide.width() - 1, y).red() - at(wide, wide.width() - 1, y).green() <= 60);
+    // Its last glyph is the ellipsis: low dots, not a clipped letter of full height.
+    const auto ghostIn = [&wide](const QRect &area) {
+        QRect box;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (at(wide, x, y).red() - at(wide, x, y).green() > 60)
+                    box |= QRect(x, y, 1, 1);
+            }
+        }
+        return box;
+    };
+    const QRect ghost = ghostIn(wide.rect());
+    QCOMPARE(!ghost.isEmpty(), drawn);
+    if (drawn) {
+        const QRect tail = ghostIn(QRect(ghost.right() - 7, 0, 8, wide.height()));
+        QVERIFY2(tail.height() * 3 < ghost.height(), qPrintable(QString::number(tail.height())));
+        QVERIFY(tail.bottom() >= ghost.bottom() - 2);
+    }
 }
 
 void TstSpotlightWindow::dialogsStartLevelWithTheShell_data()

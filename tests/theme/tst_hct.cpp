@@ -164,6 +164,8 @@ void TestHct::solveFallsBackToGrey_data()
 
     QTest::newRow("chroma-below-one") << 140.0 << 0.99 << 50.0 << true;
     QTest::newRow("tone-rounds-to-100") << 27.0 << 60.0 << 99.6 << true;
+    // Unlike red, a yellow-green can be found at this tone, so only the rounding sends it grey.
+    QTest::newRow("tone-rounds-to-100-reachable-hue") << 120.0 << 30.0 << 99.6 << true;
     QTest::newRow("tone-rounds-to-0") << 27.0 << 60.0 << 0.4 << true;
     QTest::newRow("tone-half-is-searched") << 27.0 << 60.0 << 0.5 << false;
     QTest::newRow("vivid-mid-tone") << 27.0 << 60.0 << 50.0 << false;

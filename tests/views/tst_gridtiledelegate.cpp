@@ -87,21 +87,25 @@ void TstGridTileDelegate::laysOutBadgeAndLines_data()
     QTest::addColumn<QStringList>("lines"); // exact lines; empty: check the ellipsis only
     QTest::addColumn<int>("lineCount");
     QTest::addColumn<bool>("ellipsis");
+    QTest::addColumn<int>("gap"); // badge to text
+    QTest::addColumn<int>("sidePad");
+    QTest::addColumn<bool>("centred"); // else the badge keeps an 8 px top margin
 
     const QRect big(0, 0, 200, 200);
     const QRect flat(10, 20, 150, 80);
-    QTest::newRow("fits-one-line")
-        << big << "Alpha Beta" << 60 << QStringList {"Alpha Beta"} << 1 << false;
+    QTest::newRow("fits-one-line") << big << "Alpha Beta" << 60 << QStringList {"Alpha Beta"} << 1
+                                   << false << 19 << 19 << true;
     QTest::newRow("two-lines-then-ellipsis")
         << big << "one two three four five six seven eight nine ten eleven twelve" << 60
-        << QStringList() << 2 << true;
-    QTest::newRow("short-tile-keeps-one-line")
-        << flat << "Alpha Beta Gamma Delta Epsilon" << 38 << QStringList() << 1 << true;
-    QTest::newRow("long-word-elided")
-        << flat << "Supercalifragilisticexpialidociousnesses" << 38 << QStringList() << 1 << true;
-    QTest::newRow("blank-name-kept") << big << "   " << 60 << QStringList {"   "} << 1 << false;
-    QTest::newRow("small-badge-clamped")
-        << QRect(0, 0, 100, 108) << "Mail" << 38 << QStringList {"Mail"} << 1 << false;
+        << QStringList() << 2 << true << 19 << 19 << true;
+    QTest::newRow("short-tile-keeps-one-line") << flat << "Alpha Beta Gamma Delta Epsilon" << 38
+                                               << QStringList() << 1 << true << 7 << 14 << false;
+    QTest::newRow("long-word-elided") << flat << "Supercalifragilisticexpialidociousnesses" << 38
+                                      << QStringList() << 1 << true << 7 << 14 << false;
+    QTest::newRow("blank-name-kept")
+        << big << "   " << 60 << QStringList {"   "} << 1 << false << 19 << 19 << true;
+    QTest::newRow("small-badge-clamped") << QRect(0, 0, 100, 108) << "Mail" << 38
+                                         << QStringList {"Mail"} << 1 << false << 10 << 9 << true;
 }
 
 void TstGridTileDelegate::laysOutBadgeAndLines()
@@ -112,6 +116,9 @@ void TstGridTileDelegate::laysOutBadgeAndLines()
     QFETCH(QStringList, lines);
     QFETCH(int, lineCount);
     QFETCH(bool, ellipsis);
+    QFETCH(int, gap);
+    QFETCH(int, sidePad);
+    QFETCH(bool, centred);
 
     GridTileDelegate delegate(12);
     const QFont font = GridTileDelegate::tileFont(QFont());
@@ -122,7 +129,9 @@ void TstGridTileDelegate::laysOutBadgeAndLines()
     QCOMPARE(layout.iconRect.size(), QSize(iconSize, iconSize));
     QVERIFY(qAbs(layout.iconRect.center().x() - layout.tileRect.center().x()) <= 1);
     QVERIFY(layout.iconRect.top() >= layout.tileRect.top() + 8);
-    QCOMPARE(layout.textW, layout.tileRect.width() - 2 * layout.sidePad);
+    QCOMPARE(layout.iconTextGap, gap);
+    QCOMPARE(layout.sidePad, sidePad);
+    QCOMPARE(layout.textW, layout.tileRect.width() - 2 * sidePad);
     QCOMPARE(layout.lines.size(), lineCount);
     if (!lines.isEmpty())
         QCOMPARE(layout.lines, lines);
@@ -135,9 +144,17 @@ void TstGridTileDelegate::laysOutBadgeAndLines()
     for (const QString &line : layout.lines)
         QVERIFY2(fm.horizontalAdvance(line) <= layout.textW, qPrintable(line));
     // The text block stays inside the tile.
-    QVERIFY(layout.iconRect.bottom() + 1 + layout.iconTextGap
-            + int(layout.lines.size()) * layout.lineHeight
-        <= layout.tileRect.bottom() + 1 + layout.lineHeight);
+    const int textBottom = layout.iconRect.bottom() + 1 + layout.iconTextGap
+        + int(layout.lines.size()) * layout.lineHeight;
+    QVERIFY(textBottom <= layout.tileRect.bottom() + 1 + layout.lineHeight);
+    // Badge and text sit in the middle of the tile, unless they would come closer than 8 px to
+    // its top.
+    const int above = layout.iconRect.top() - layout.tileRect.top();
+    if (centred)
+        QVERIFY2(qAbs(above - (layout.tileRect.bottom() + 1 - textBottom)) <= 1,
+            qPrintable(QString::number(above)));
+    else
+        QCOMPARE(above, 8);
 }
 
 void TstGridTileDelegate::placesListBadgeAtTheLeft()

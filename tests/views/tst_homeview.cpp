@@ -281,7 +281,7 @@ void TstHomeView::buildsPillsAndSwitchesSection()
     // Shown as typed, not as a mnemonic.
     QCOMPARE(fun->text(), QStringLiteral("Fun && Games"));
     QCOMPARE(fun->accessibleName(), QStringLiteral("Fun & Games"));
-    QCOMPARE(fun->height(), HomeView::CatPillHeight);
+    QCOMPARE(fun->height(), 28);
     QCOMPARE(fun->focusPolicy(), Qt::NoFocus);
     QCOMPARE(view->selectedCatBtn(), pills.at(0));
 
@@ -399,6 +399,9 @@ void TstHomeView::placesOverlayCardOverBackdrop()
     QVERIFY(card->isVisible());
     QCOMPARE(card->width(), cardWidth);
     QVERIFY(card->height() >= HomeView::CardMinHeight);
+    // As tall as its page needs, which the view has room for.
+    QVERIFY(card->sizeHint().height() > HomeView::CardMinHeight);
+    QCOMPARE(card->height(), card->sizeHint().height());
     QCOMPARE(card->x(), (size.width() - cardWidth) / 2);
     QCOMPARE(card->y(), (size.height() - card->height()) / 2);
     QCOMPARE(backdrop->isVisible(), !tour);
@@ -561,19 +564,26 @@ void TstHomeView::handlesWatchedEvents()
     QVERIFY(view->searchInput()->hasFocus());
 
     // Focusing the search field closes what the card shows.
-    view->previewStack()->setCurrentIndex(HomeView::PagePreviewDetail);
+    view->actionsPanel()->openDeleteConfirm(QStringLiteral("Work"), QStringLiteral("w0"));
+    view->previewStack()->setCurrentIndex(HomeView::PagePreviewActions);
+    QVERIFY(view->overlayCard()->isVisible());
+    QSignalSpy closeActions(view.get(), &HomeView::itemActionsPanelCloseRequested);
     QFocusEvent in(QEvent::FocusIn);
     QVERIFY(!view->handleEvent(view->searchInput(), &in));
+    QCOMPARE(closeActions.count(), 1);
     QCOMPARE(view->previewStack()->currentIndex(), int(HomeView::PagePreviewEmpty));
+    QTRY_VERIFY(view->overlayCard()->isHidden());
 }
 
 void TstHomeView::showsHoverPreviewAfterDelay()
 {
     auto view = makeView(fixture());
+    // Away from the screen's corner, so only a preview placed in screen coordinates sits right.
+    view->move(120, 60);
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     QTimer *delay = view->hoverPreviewTimer();
-    QCOMPARE(delay->interval(), PreviewTooltip::DelayMs);
+    QCOMPARE(delay->interval(), 900);
 
     view->listWidget()->setCurrentRow(1);
     QVERIFY(delay->isActive());
@@ -582,6 +592,14 @@ void TstHomeView::showsHoverPreviewAfterDelay()
     QTRY_VERIFY(tip->isVisible());
     QCOMPARE(tip->titleLabel()->text(), QStringLiteral("Terminal"));
     QCOMPARE(tip->valueLabel()->text(), QStringLiteral("https://w1"));
+    // Beside the tile's badge, its bottom 8 px above the badge's top.
+    QListWidget *grid = view->listWidget();
+    QRect badge = qobject_cast<GridTileDelegate *>(grid->itemDelegate())
+                      ->layoutFor(grid->visualItemRect(grid->item(1)), grid->item(1)->text(),
+                          GridTileDelegate::tileFont(grid->font()))
+                      .iconRect;
+    badge.moveTopLeft(grid->viewport()->mapToGlobal(badge.topLeft()));
+    QCOMPARE(tip->pos(), QPoint(badge.right() + 8, badge.top() - 8 - tip->height()));
 
     // A change of the card's page puts it away.
     view->previewStack()->setCurrentIndex(HomeView::PagePreviewActions);

@@ -6,6 +6,8 @@
 #include "views/homegridwidget.h"
 #include "views/reordertile.h"
 
+#include "imageprobe.h"
+
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -30,6 +32,9 @@ void TstItemReorderOverlay::startsOnTheCellsAndGlidesBelowTheHint()
     grid.setItemDelegate(new GridTileDelegate(12, &grid));
     grid.setGridSize(QSize(100, 110));
     grid.setFrameShape(QFrame::NoFrame);
+    // The grid on the overlay's backdrop, so both pictures share a background.
+    grid.setStyleSheet(
+        QStringLiteral("QListView { background: %1; }").arg(Theme::colors().surface));
     grid.resize(310, 230);
     for (int i = 0; i < 12; ++i)
         grid.addItem(QStringLiteral("Item %1").arg(i));
@@ -43,6 +48,8 @@ void TstItemReorderOverlay::startsOnTheCellsAndGlidesBelowTheHint()
     for (int row = 0; row < grid.count(); ++row)
         cells << grid.visualItemRect(grid.item(row));
     QVERIFY(cells.first().top() < 0);
+    const QImage gridCurrent = grid.viewport()->grab(cells.at(10)).toImage();
+    const QImage gridResting = grid.viewport()->grab(cells.at(9)).toImage();
 
     ItemReorderOverlay overlay(&grid, grid.currentRow());
     QCOMPARE(overlay.parentWidget(), grid.viewport());
@@ -56,6 +63,17 @@ void TstItemReorderOverlay::startsOnTheCellsAndGlidesBelowTheHint()
         QCOMPARE(overlay.slotRects().at(row), cells.at(row).translated(0, inset));
         QCOMPARE(overlay.tiles().at(row)->accessibleName(), grid.item(row)->text());
     }
+    const auto differing = [](const QImage &a, const QImage &b) {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                n += ImageProbe::near(ImageProbe::at(a, x, y), ImageProbe::at(b, x, y), 24) ? 0 : 1;
+        return n;
+    };
+    // The current tile is the grid's lit cell itself; a resting one a dimmed copy of its cell.
+    QCOMPARE(differing(overlay.grab(cells.at(10)).toImage(), gridCurrent), 0);
+    const QImage resting = overlay.grab(cells.at(9)).toImage();
+    QVERIFY(differing(resting, gridResting) * 4 < differing(resting, gridCurrent));
     QTRY_COMPARE(overlay.tiles().at(0)->pos(), cells.at(0).topLeft() + QPoint(0, inset));
 
     // Rows scrolled off the top come back into view with the wheel.

@@ -81,9 +81,12 @@ void TestOnboardingDialog::keysMoveBetweenSlides()
     press(dialog, keys);
     QCOMPARE(dialog.currentSlide(), slide);
     if (slide == 0) {
-        // Nor does the dialog's own handling advance on Return.
-        QTest::keyClick(&dialog, Qt::Key_Return);
-        QCOMPARE(dialog.currentSlide(), 0);
+        // The focused language button takes arrows for itself; the dialog's
+        // own handling must not advance on them either, nor on Return.
+        for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Return}) {
+            QTest::keyClick(&dialog, key);
+            QCOMPARE(dialog.currentSlide(), 0);
+        }
     }
     QVERIFY(dialog.isVisible());
     QVERIFY(!OnboardingDialog::hasSeenOnboarding());

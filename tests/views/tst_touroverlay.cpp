@@ -51,7 +51,7 @@ private Q_SLOTS:
 
         QWidget *card = overlay.cardWindow();
         QVERIFY(card->isVisible());
-        QCOMPARE(card->width(), TourOverlay::CardWidth);
+        QCOMPARE(card->width(), 280);
         const QPoint at = overlay.mapFromGlobal(card->pos());
         const QRect padded = hole.adjusted(-3, -3, 3, 3);
         if (where == QLatin1String("centred"))

@@ -170,11 +170,18 @@ void TstAboutSettingsPage::copiedTextDiesWithItsPage()
 {
     auto page = makePage();
     page->findChild<QPushButton *>(QStringLiteral("aboutMailBtn"))->click();
+    QTest::qWait(AboutSettingsPage::CopiedMs / 2);
     page.reset();
     auto rebuilt = makePage();
     auto *mail = rebuilt->findChild<QPushButton *>(QStringLiteral("aboutMailBtn"));
-    QTest::qWait(AboutSettingsPage::CopiedMs + 200);
-    QCOMPARE(mail->text(), AboutSettingsPage::feedbackEmail());
+    // Clicked while the old page's timer would still run: only its own timer ends the word.
+    QElapsedTimer clock;
+    clock.start();
+    mail->click();
+    QCOMPARE(mail->text(), Tr::t("about.copied"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        mail->text(), AboutSettingsPage::feedbackEmail(), 2 * AboutSettingsPage::CopiedMs);
+    QVERIFY(clock.elapsed() >= AboutSettingsPage::CopiedMs);
 }
 
 QTEST_MAIN(TstAboutSettingsPage)

@@ -230,7 +230,7 @@ void TstSystemSettingsPage::recordsAndValidatesTheCombination()
     QCOMPARE(s.display(slot)->text(), expected);
     QCOMPARE(storedSetting(settingsKey).toString(), stored);
     // Escape hands the focus to the category list; otherwise the button keeps it.
-    QCOMPARE(QApplication::focusWidget() == record, keys.first() != QLatin1String("Escape"));
+    QTRY_COMPARE(QApplication::focusWidget() == record, keys.first() != QLatin1String("Escape"));
 
     if (!stored.isEmpty()) {
         // The new hotkey works at once.
