@@ -2,7 +2,10 @@
 
 #include "theme/theme.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPalette>
 #include <QWindow>
 
@@ -28,8 +31,12 @@ QString show(
     const QPalette colours = palette(Theme::colors());
     dialog.setPalette(colours);
     const QList<QWidget *> children = dialog.findChildren<QWidget *>();
-    for (QWidget *child : children)
+    for (QWidget *child : children) {
         child->setPalette(colours);
+        // A completer's list is a window of its own, outside the dialog.
+        if (auto *edit = qobject_cast<QLineEdit *>(child); edit && edit->completer())
+            edit->completer()->popup()->setPalette(colours);
+    }
     dialog.setWindowModality(Qt::ApplicationModal);
     QWindow *owner = parent ? parent->window()->windowHandle() : nullptr;
     if (owner) {

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
 #include <QHash>
@@ -20,6 +21,21 @@
 
 #include <algorithm>
 #include <functional>
+
+namespace {
+
+struct PaintCounter : QObject
+{
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
 
 // Qt's own file dialog, the one shown where the desktop offers none, opened
 // from a page whose style sheet has rules without a selector.
@@ -156,6 +172,7 @@ void TstFallbackFileDialog::fileNamesReadInEitherVariant()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     Measure measure;
+    Measure completion;
     QStringList shownNames;
     bool blocksTheWindow = false;
     QString inherited;
@@ -183,10 +200,21 @@ void TstFallbackFileDialog::fileNamesReadInEitherVariant()
                            .arg(measure.background.name())
                            .arg(measure.contrast)));
 
-        // The keyboard alone: a typed path and Return.
+        // The keyboard alone: a typed path, its completions, and Return.
         auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        QVERIFY(edit);
-        QTest::keyClicks(edit, folder.filePath(QStringLiteral("gamma.txt")));
+        QVERIFY(edit && edit->completer());
+        QAbstractItemView *completions = edit->completer()->popup();
+        // Until it has painted, the screen shows what lies below it.
+        PaintCounter painted;
+        completions->viewport()->installEventFilter(&painted);
+        QTest::keyClicks(edit, folder.filePath(QStringLiteral("g")));
+        QTRY_VERIFY(completions->isVisible() && painted.count > 0);
+        QTRY_VERIFY2(
+            (completion = measureName(completions, QStringLiteral("gamma.txt"))).contrast >= 4.5,
+            qPrintable(QStringLiteral("completion over %1: contrast %2")
+                           .arg(completion.background.name())
+                           .arg(completion.contrast)));
+        QTest::keyClicks(edit, QStringLiteral("amma.txt"));
         QTest::keyClick(edit, Qt::Key_Return);
     });
     const QString chosen
@@ -200,6 +228,7 @@ void TstFallbackFileDialog::fileNamesReadInEitherVariant()
     QCOMPARE(inherited, QString());
     // Drawn in the variant the launcher shows.
     QCOMPARE(measure.background.lightness() < 128, dark);
+    QCOMPARE(completion.background.lightness() < 128, dark);
     QCOMPARE(chosen, folder.filePath(QStringLiteral("gamma.txt")));
 }
 
