@@ -3,6 +3,7 @@
 
 ULVANA_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools \
 qt6-qpa-plugins libglib2.0-dev libx11-dev libx11-xcb-dev libxcb1-dev libxcb-keysyms1-dev \
+qt6-xdgdesktopportal-platformtheme qt6-gtk-platformtheme \
 xvfb xauth xdotool x11-xkb-utils fonts-noto-cjk dbus-daemon"
 
 ulvana_install_packages() {

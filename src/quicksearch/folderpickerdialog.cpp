@@ -9,9 +9,9 @@
 #include "widgets/autoquitblocker.h"
 #include "widgets/custommessagebox.h"
 #include "widgets/dialogbackkey.h"
+#include "widgets/filedialogs.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -24,15 +24,6 @@
 
 namespace {
 
-FolderPickerDialog::FolderChooser &folderChooser()
-{
-    static FolderPickerDialog::FolderChooser chooser = [](QWidget *parent, const QString &caption,
-                                                           const QString &start) {
-        return QFileDialog::getExistingDirectory(parent, caption, start, QFileDialog::ShowDirsOnly);
-    };
-    return chooser;
-}
-
 QPushButton *makeButton(const QString &text, const QString &style, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
@@ -42,11 +33,6 @@ QPushButton *makeButton(const QString &text, const QString &style, QWidget *pare
 }
 
 } // namespace
-
-void FolderPickerDialog::setFolderChooser(FolderChooser chooser)
-{
-    folderChooser() = std::move(chooser);
-}
 
 FolderPickerDialog::FolderPickerDialog(QWidget *parent)
     : QDialog(parent)
@@ -224,7 +210,7 @@ void FolderPickerDialog::addOtherFolder()
     AutoQuitBlocker guard;
     const QString home = homeFolder();
     const QString answer
-        = folderChooser()(this, Tr::t(QStringLiteral("folderpick.add_other")), home);
+        = FileDialogs::existingFolder(this, Tr::t(QStringLiteral("folderpick.add_other")), home);
     if (answer.isEmpty())
         return;
     const QString folder = QDir::toNativeSeparators(answer);

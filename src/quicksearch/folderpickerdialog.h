@@ -3,8 +3,6 @@
 #include <QDialog>
 #include <QStringList>
 
-#include <functional>
-
 class QKeyEvent;
 class QListWidget;
 class QListWidgetItem;
@@ -20,12 +18,6 @@ class FolderPickerDialog : public QDialog
 public:
     static constexpr int MinPanelWidth = 460;
     static constexpr int MinListHeight = 220;
-
-    // Asks for a folder; an empty answer means cancelled. Replaceable so
-    // tests need no native dialog.
-    using FolderChooser
-        = std::function<QString(QWidget *parent, const QString &caption, const QString &start)>;
-    static void setFolderChooser(FolderChooser chooser);
 
     explicit FolderPickerDialog(QWidget *parent = nullptr);
     ~FolderPickerDialog() override;

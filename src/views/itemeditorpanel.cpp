@@ -7,12 +7,12 @@
 #include "widgets/actionsmenu.h"
 #include "widgets/autoquitblocker.h"
 #include "widgets/custommessagebox.h"
+#include "widgets/filedialogs.h"
 #include "widgets/glyphbutton.h"
 #include "widgets/iconpickerdialog.h"
 #include "widgets/iconpixmapcache.h"
 #include "widgets/numberedplaintextedit.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -38,13 +38,6 @@ constexpr int PillGlyphPx = 12;
 constexpr int ControlHeight = 36;
 constexpr int ValueFieldHeight = 130;
 constexpr int PillHoverLightness = 89;
-
-ItemEditorPanel::FileChooser s_fileChooser;
-
-QString defaultFileChooser(QWidget *parent, const QString &caption, const QString &filter)
-{
-    return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
-}
 
 // The launch dispatcher splits a program line like a shell does, so a
 // program path with blanks or quotes must be quoted to stay one program;
@@ -108,11 +101,6 @@ QWidget *labelledColumn(
 }
 
 } // namespace
-
-void ItemEditorPanel::setFileChooser(FileChooser chooser)
-{
-    s_fileChooser = std::move(chooser);
-}
 
 ItemEditorPanel::ItemEditorPanel(LauncherModel *model, QWidget *parent)
     : QWidget(parent)
@@ -468,10 +456,8 @@ void ItemEditorPanel::showSectionMenu()
 void ItemEditorPanel::browseForValue()
 {
     AutoQuitBlocker guard;
-    const QString caption = QStringLiteral("Select File");
-    const QString filter = QStringLiteral("All Files (*)");
-    const QString path = s_fileChooser ? s_fileChooser(this, caption, filter)
-                                       : defaultFileChooser(this, caption, filter);
+    const QString path = FileDialogs::openFileName(
+        this, QStringLiteral("Select File"), QString(), QStringLiteral("All Files (*.*)"));
     if (path.isEmpty())
         return;
     if (m_editorSelectedType == BulkType) {

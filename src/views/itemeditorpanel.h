@@ -5,8 +5,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
-
 class GlyphButton;
 class LauncherModel;
 class NumberedPlainTextEdit;
@@ -26,13 +24,6 @@ public:
     static constexpr int EditorIconBtnSize = 40;
     static constexpr int PillPadLeft = 34;
     static constexpr qreal PillGlyphX = 22.0;
-
-    // Shows a file chooser and returns the chosen path, or an empty text when
-    // the user cancelled. Tests put their own in place of the file dialog.
-    using FileChooser
-        = std::function<QString(QWidget *parent, const QString &caption, const QString &filter)>;
-    // An empty chooser restores the file dialog.
-    static void setFileChooser(FileChooser chooser);
 
     ItemEditorPanel(LauncherModel *model, QWidget *parent = nullptr);
 

@@ -4,9 +4,9 @@
 #include "theme/iconhelper.h"
 #include "widgets/autoquitblocker.h"
 #include "widgets/dialogbackkey.h"
+#include "widgets/filedialogs.h"
 #include "widgets/glyphbutton.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -67,7 +67,7 @@ void IconPickerDialog::browseForImage()
     QString path;
     {
         AutoQuitBlocker blocker;
-        path = QFileDialog::getOpenFileName(this, Tr::t(QStringLiteral("dialog.pick_icon_title")),
+        path = FileDialogs::openFileName(this, Tr::t(QStringLiteral("dialog.pick_icon_title")),
             QString(), QStringLiteral("Images (*.png *.jpg *.jpeg *.ico)"));
     }
     if (path.isEmpty())

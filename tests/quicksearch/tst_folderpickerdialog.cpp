@@ -3,7 +3,9 @@
 #include "quicksearch/folderpickerdialog.h"
 #include "quicksearch/folderrowdelegate.h"
 #include "theme/theme.h"
+#include "widgets/autoquitblocker.h"
 #include "widgets/checkcircle.h"
+#include "widgets/filedialogs.h"
 
 #include "imageprobe.h"
 
@@ -55,7 +57,7 @@ void TestFolderPickerDialog::initTestCase()
 void TestFolderPickerDialog::init()
 {
     FolderFilter::setFolders({});
-    FolderPickerDialog::setFolderChooser({});
+    FileDialogs::setAnswer({});
 }
 
 QStringList TestFolderPickerDialog::rowPaths(const FolderPickerDialog &dialog)
@@ -148,18 +150,27 @@ void TestFolderPickerDialog::addingAFolderChecksItWithTheEarlierChoice()
 {
     QFETCH(QString, answer);
     QFETCH(QStringList, expectedChosen);
-    QString askedFrom;
-    FolderPickerDialog::setFolderChooser([&](QWidget *, const QString &, const QString &start) {
-        askedFrom = start;
+    QStringList asked;
+    int guards = 0;
+    FolderPickerDialog dialog;
+    FileDialogs::setAnswer([&](FileDialogs::Kind kind, QWidget *parent, const QString &caption,
+                               const QString &start, const QString &filter) {
+        asked << caption << start << filter;
+        [&] {
+            QCOMPARE(kind, FileDialogs::Kind::Folder);
+            QCOMPARE(parent, &dialog);
+            QVERIFY(g_autoQuitBlockCount > guards);
+        }();
         return answer;
     });
-    FolderPickerDialog dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     clickRow(dialog, 1);
 
+    // Held by the caller itself, not left over from an earlier one.
+    guards = g_autoQuitBlockCount;
     dialog.findChild<QPushButton *>(QStringLiteral("folderPickAddBtn"))->click();
-    QCOMPARE(askedFrom, home());
+    QCOMPARE(asked, QStringList({"Add another folder...", home(), QString()}));
     QCOMPARE(dialog.chosen(), expectedChosen);
 }
 
@@ -175,8 +186,8 @@ void TestFolderPickerDialog::refusesAFolderOutsideTheHomeFolder_data()
 void TestFolderPickerDialog::refusesAFolderOutsideTheHomeFolder()
 {
     QFETCH(QString, answer);
-    FolderPickerDialog::setFolderChooser(
-        [&](QWidget *, const QString &, const QString &) { return answer; });
+    FileDialogs::setAnswer([&](FileDialogs::Kind, QWidget *, const QString &, const QString &,
+                               const QString &) { return answer; });
     FolderPickerDialog dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));

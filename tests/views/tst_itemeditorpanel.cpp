@@ -5,6 +5,8 @@
 #include "theme/iconhelper.h"
 #include "theme/theme.h"
 #include "views/itemeditorpanel.h"
+#include "widgets/autoquitblocker.h"
+#include "widgets/filedialogs.h"
 #include "widgets/numberedplaintextedit.h"
 
 #include <QApplication>
@@ -170,7 +172,7 @@ void TestItemEditorPanel::init()
 
 void TestItemEditorPanel::cleanup()
 {
-    ItemEditorPanel::setFileChooser({});
+    FileDialogs::setAnswer({});
     m_panel.reset();
     m_model.reset();
     m_dir.reset();
@@ -556,12 +558,17 @@ void TestItemEditorPanel::browseFillsTheValue()
     QFETCH(QString, chosen);
     QFETCH(QString, after);
     QStringList asked;
-    ItemEditorPanel::setFileChooser(
-        [&](QWidget *parent, const QString &caption, const QString &filter) {
-            asked << caption << filter;
-            [&] { QCOMPARE(parent, m_panel.get()); }();
-            return chosen;
-        });
+    int guards = 0;
+    FileDialogs::setAnswer([&](FileDialogs::Kind kind, QWidget *parent, const QString &caption,
+                               const QString &start, const QString &filter) {
+        asked << caption << start << filter;
+        [&] {
+            QCOMPARE(kind, FileDialogs::Kind::Open);
+            QCOMPARE(parent, m_panel.get());
+            QVERIFY(g_autoQuitBlockCount > guards);
+        }();
+        return chosen;
+    });
     LauncherData data = fixture();
     data.sectionElements[QStringLiteral("Work")][1] = item("w2", "Thing", type, before);
     openModel(data);
@@ -570,8 +577,10 @@ void TestItemEditorPanel::browseFillsTheValue()
     QTest::keyClick(m_panel->nameInput(), Qt::Key_Return);
     QTest::keyClick(m_panel->typeButton(), Qt::Key_Down);
     QCOMPARE(focusName(m_panel.get()), QStringLiteral("editorBrowseValueBtn"));
+    // Held by the caller itself, not left over from an earlier one.
+    guards = g_autoQuitBlockCount;
     QTest::keyClick(m_panel->browseButton(), Qt::Key_Return);
-    QCOMPARE(asked, (QStringList {"Select File", "All Files (*)"}));
+    QCOMPARE(asked, (QStringList {"Select File", QString(), "All Files (*)"}));
     QCOMPARE(m_panel->valueInput()->toPlainText(), after);
 
     QTest::mouseClick(m_panel->saveButton(), Qt::LeftButton);

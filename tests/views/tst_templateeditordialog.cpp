@@ -6,6 +6,8 @@
 #include "views/itemeditorpanel.h"
 #include "views/templateeditordialog.h"
 #include "views/templateitemdelegate.h"
+#include "widgets/autoquitblocker.h"
+#include "widgets/filedialogs.h"
 #include "widgets/numberedplaintextedit.h"
 
 #include <QLabel>
@@ -37,6 +39,7 @@ private Q_SLOTS:
     void backKeysOnTheListCloseTheDialog_data();
     void backKeysOnTheListCloseTheDialog();
     void paintsTheSelectedRowOnTheContainerColour();
+    void browsesForAFileOverTheDialog();
 
 private:
     static SectionTemplate threeItems();
@@ -76,6 +79,7 @@ void TstTemplateEditorDialog::init()
 
 void TstTemplateEditorDialog::cleanup()
 {
+    FileDialogs::setAnswer({});
     m_dialog.reset();
     m_model.reset();
     m_dir.reset();
@@ -368,6 +372,43 @@ void TstTemplateEditorDialog::paintsTheSelectedRowOnTheContainerColour()
     // The badge sits PadH in and is IconSize wide.
     const QColor badge = colourAt(1, TemplateItemDelegate::PadH + 2);
     QVERIFY(!ImageProbe::near(badge, QColor(c.primaryContainer)));
+}
+
+void TstTemplateEditorDialog::browsesForAFileOverTheDialog()
+{
+    SectionTemplate tpl = threeItems();
+    tpl.items[1].shortcutType = QStringLiteral("File");
+    tpl.items[1].value = QStringLiteral("/old");
+    open(tpl);
+    list()->setFocus();
+    list()->setCurrentRow(1);
+    QTest::keyClick(list(), Qt::Key_Return);
+    QCOMPARE(stack()->currentIndex(), 1);
+    QVERIFY(panel()->browseButton()->isVisible());
+
+    QStringList asked;
+    int guards = 0;
+    FileDialogs::setAnswer([&](FileDialogs::Kind kind, QWidget *parent, const QString &caption,
+                               const QString &start, const QString &filter) {
+        asked << caption << start << filter;
+        [&] {
+            QCOMPARE(kind, FileDialogs::Kind::Open);
+            QCOMPARE(parent, panel());
+            // The dialog's owner is the template editor's own window.
+            QCOMPARE(parent->window(), m_dialog.get());
+            QVERIFY(g_autoQuitBlockCount > guards);
+        }();
+        return QStringLiteral("/srv/notes.txt");
+    });
+    // Held by the caller itself, not left over from an earlier one.
+    guards = g_autoQuitBlockCount;
+    QTest::keyClick(panel()->browseButton(), Qt::Key_Return);
+    QCOMPARE(asked, QStringList({"Select File", QString(), "All Files (*)"}));
+    QCOMPARE(panel()->valueInput()->toPlainText(), QStringLiteral("/srv/notes.txt"));
+    QCOMPARE(stack()->currentIndex(), 1);
+
+    panel()->saveButton()->click();
+    QCOMPARE(m_dialog->result().items.at(1).value, QStringLiteral("/srv/notes.txt"));
 }
 
 QTEST_MAIN(TstTemplateEditorDialog)

@@ -41,7 +41,9 @@ void TstFileDialogs::anAnswerStandsInForTheDialogs()
     FileDialogs::setAnswer([&](FileDialogs::Kind kind, QWidget *p, const QString &caption,
                                const QString &start, const QString &filter) {
         asked << QStringLiteral("%1|%2|%3|%4|%5")
-                     .arg(kind == FileDialogs::Kind::Open ? "open" : "save")
+                     .arg(kind == FileDialogs::Kind::Open      ? "open"
+                             : kind == FileDialogs::Kind::Save ? "save"
+                                                               : "folder")
                      .arg(p == &parent)
                      .arg(caption, start, filter);
         return kind == FileDialogs::Kind::Open ? QStringLiteral("/in") : QString();
@@ -50,9 +52,11 @@ void TstFileDialogs::anAnswerStandsInForTheDialogs()
         QStringLiteral("/in"));
     QCOMPARE(
         FileDialogs::saveFileName(&parent, "Keep", "a.json", "JSON Files (*.json)"), QString());
+    QCOMPARE(FileDialogs::existingFolder(&parent, "Where", "/srv"), QString());
     FileDialogs::setAnswer({});
     QCOMPARE(asked,
-        QStringList({"open|1|Pick|/home|All Files (*)", "save|1|Keep|a.json|JSON Files (*.json)"}));
+        QStringList({"open|1|Pick|/home|All Files (*)", "save|1|Keep|a.json|JSON Files (*.json)",
+            "folder|1|Where|/srv|"}));
 }
 
 QTEST_MAIN(TstFileDialogs)

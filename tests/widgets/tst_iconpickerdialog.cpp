@@ -1,13 +1,13 @@
 #include "widgets/autoquitblocker.h"
 #include "theme/iconhelper.h"
+#include "widgets/filedialogs.h"
 #include "widgets/iconpickerdialog.h"
 #include "i18n/localization.h"
 #include "theme/theme.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QPushButton>
-#include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -182,10 +182,6 @@ void TestIconPickerDialog::keysChooseOrReject()
 
 void TestIconPickerDialog::browsesForImageUnderItsOwnGuard()
 {
-    QTemporaryDir dir;
-    const QString image = dir.filePath(QStringLiteral("logo.png"));
-    QImage(8, 8, QImage::Format_ARGB32).save(image);
-
     IconPickerDialog dialog(nullptr, IconHelper::glyphToken(0xE86F));
     open(dialog);
     QPushButton *upload = nullptr;
@@ -195,30 +191,38 @@ void TestIconPickerDialog::browsesForImageUnderItsOwnGuard()
     }
     QVERIFY(upload);
 
-    // First the file dialog is cancelled: the picker stays open and unchanged.
-    int guardsSeen = -1;
-    QTimer::singleShot(0, &dialog, [&] {
-        auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        QVERIFY(files);
-        QCOMPARE(files->windowTitle(), Tr::t(QStringLiteral("dialog.pick_icon_title")));
-        guardsSeen = g_autoQuitBlockCount;
-        QVERIFY(g_blockAutoQuit);
-        files->reject();
+    QStringList asked;
+    int guards = 0;
+    QString answer;
+    FileDialogs::setAnswer([&](FileDialogs::Kind kind, QWidget *parent, const QString &caption,
+                               const QString &start, const QString &filter) {
+        asked << caption << start << filter;
+        [&] {
+            QCOMPARE(kind, FileDialogs::Kind::Open);
+            QCOMPARE(parent, &dialog);
+            QVERIFY(g_autoQuitBlockCount > guards);
+            QVERIFY(g_blockAutoQuit);
+        }();
+        return answer;
     });
+    const auto cleanup = qScopeGuard([] { FileDialogs::setAnswer({}); });
+
+    // Held by the caller itself, not left over from an earlier one.
+    guards = g_autoQuitBlockCount;
+    // First the file dialog is cancelled: the picker stays open and unchanged.
     upload->click();
+    QCOMPARE(asked,
+        QStringList({Tr::t(QStringLiteral("dialog.pick_icon_title")), QString(),
+            QStringLiteral("Images (*.png *.jpg *.jpeg *.ico)")}));
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.chosenIconPath(), QString());
-    QVERIFY(guardsSeen >= 1);
 
-    QTimer::singleShot(0, &dialog, [&] {
-        auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        QVERIFY(files);
-        files->selectFile(image);
-        QMetaObject::invokeMethod(files, "accept");
-    });
+    // The path is taken as it comes back.
+    answer = QStringLiteral("/pictures/logo.png");
     upload->click();
+    QCOMPARE(asked.size(), 6);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(dialog.chosenIconPath(), image);
+    QCOMPARE(dialog.chosenIconPath(), answer);
 }
 
 QTEST_MAIN(TestIconPickerDialog)
