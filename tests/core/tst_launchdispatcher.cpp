@@ -359,8 +359,11 @@ void TstLaunchDispatcher::opensBulkLinesWithTheDesktopsHandlers()
         "x-scheme-handler/ulvana-probe=org.ulvana.BulkProbe.desktop\n",
         false));
     // Run, it would leave a mark; opened, the handler gets its path.
-    const QString notes = m_dir.filePath("copied from a stick.txt");
-    QVERIFY(writeFile(notes, "#!/bin/sh\ntouch '" + QFile::encodeName(ran) + "'\n", true));
+    const QString notes = m_dir.filePath("copied-from-a-stick.txt");
+    QVERIFY(writeFile(notes, "#!/bin/sh\n: > '" + QFile::encodeName(ran) + "'\n", true));
+    const QString scriptRan = m_dir.filePath("script ran");
+    const QString script = m_dir.filePath("mark.sh");
+    QVERIFY(writeFile(script, "#!/bin/sh\n: > '" + QFile::encodeName(scriptRan) + "'\n", true));
 
     // A failure box would wait for the user: note and close any.
     int boxes = 0;
@@ -376,7 +379,9 @@ void TstLaunchDispatcher::opensBulkLinesWithTheDesktopsHandlers()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Gagal membuka ulvana-nothing:x"));
     QTest::ignoreMessage(QtWarningMsg, "Baris aksi massal tidak terbuka: ulvana-nothing:x");
     QVERIFY(LaunchDispatcher::execute(
-        item("Bulk", "ulvana-probe:bulk?x=1\n" + notes + "\nulvana-nothing:x"), nullptr));
+        item("Bulk", "ulvana-probe:bulk?x=1\n" + notes + "\nulvana-nothing:x\n" + script),
+        nullptr));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(scriptRan), 10000);
 
     QStringList got;
     QTRY_VERIFY_WITH_TIMEOUT(
