@@ -14,6 +14,10 @@ namespace {
 
 bool canRun(const char *contentType)
 {
+    // Without the shared MIME database every binary is of unknown type;
+    // the run bit then decides, as it did before types were known.
+    if (g_content_type_is_unknown(contentType))
+        return true;
     // GIO counts every plain text as a possible script; only a text type
     // that is also a kind of executable (a shell or Python script) runs.
     return g_content_type_can_be_executable(contentType)

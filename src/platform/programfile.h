@@ -12,6 +12,6 @@ public:
 
     // True for a regular file (after links) that this user may run and
     // whose content type, guessed from its name and first bytes, is a kind
-    // of program: a binary or a script, never plain text.
+    // of program (a binary or a script, never plain text) or unknown.
     static bool isRunnable(const QString &path);
 };

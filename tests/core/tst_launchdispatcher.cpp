@@ -270,6 +270,13 @@ void TstLaunchDispatcher::runsOnlyProgramsFromBulkLines_data()
     QTest::newRow("binary") << "" << QByteArray() << false
                             << QCoreApplication::applicationFilePath() + " -x"
                             << "start " + QCoreApplication::applicationFilePath() + "|-x";
+    // GIO knows no binary without its MIME database: the run bit decides.
+    QTest::newRow("binary of unknown type")
+        << "blob" << QByteArray("\x01\x02\x03\xfe\xff\x00\x10", 7) << true << "%1"
+        << "start %1";
+    QTest::newRow("unknown type without the run bit")
+        << "blob2" << QByteArray("\x01\x02\x03\xfe\xff\x00\x10", 7) << false << "%1"
+        << "default file://%1";
     QTest::newRow("script without the run bit") << "off.sh" << script << false << "%1"
                                                 << "default file://%1";
     QTest::newRow("text file with the run bit")
