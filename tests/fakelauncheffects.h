@@ -7,7 +7,7 @@
 #include <QUrl>
 
 // Records what a launch would do, in order, one line per effect:
-//   "start PROGRAM|ARG|ARG", "open URL", "default URL", "desktop ID",
+//   "start PROGRAM|ARG|ARG", "default URL", "desktop ID",
 //   "clip TEXT", "box TITLE: TEXT". Programs, URLs and entries listed as
 //   refused fail.
 class FakeLaunchEffects : public LaunchDispatcher::Effects
@@ -20,12 +20,6 @@ public:
     {
         log << QStringLiteral("start ") + QStringList(QStringList {program} + arguments).join('|');
         return !refusedPrograms.contains(program);
-    }
-
-    bool openUrl(const QUrl &url) override
-    {
-        log << QStringLiteral("open ") + url.toString();
-        return !refusedUrls.contains(url.toString());
     }
 
     bool openWithDefaultProgram(const QUrl &url) override

@@ -3,15 +3,17 @@
 #include "i18n/localization.h"
 #include "platform/defaultopener.h"
 #include "platform/desktopentrylauncher.h"
+#include "platform/programfile.h"
 #include "widgets/autoquitblocker.h"
 #include "widgets/custommessagebox.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -24,8 +26,6 @@ public:
     {
         return QProcess::startDetached(program, arguments, QString());
     }
-
-    bool openUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
 
     bool openWithDefaultProgram(const QUrl &url) override { return DefaultOpener::open(url); }
 
@@ -56,6 +56,15 @@ QString programFailureText()
 QString targetFailureText(const QString &target)
 {
     return Tr::t(QStringLiteral("main.err_exec_title")).arg(target);
+}
+
+// "mailto:", "https:", "ftp:" and the like. One letter before the colon is a
+// drive letter and digits after it a port ("localhost:8080"), not a scheme.
+bool startsWithUriScheme(const QString &line)
+{
+    static const QRegularExpression scheme(
+        QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:(?!\\d+(/|$))"));
+    return scheme.match(line).hasMatch();
 }
 
 } // namespace
@@ -127,17 +136,22 @@ bool LaunchDispatcher::runCommandLine(const QString &value, QWidget *parent)
 
 bool LaunchDispatcher::isProgram(const QString &token)
 {
-    // ".exe" keeps bulk items written on Windows working.
-    if (token.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
-        return true;
-    if (QDir::isAbsolutePath(token)) {
-        const QFileInfo info(token);
-        return info.isFile() && info.isExecutable();
-    }
-    // A relative path is a file to open, never something looked up on PATH.
+    // A relative path is a file to open, never something looked up on PATH
+    // or run from the folder the launcher was started in.
+    if (QDir::isAbsolutePath(token))
+        return ProgramFile::isRunnable(token);
     if (token.contains(QLatin1Char('/')))
         return false;
-    return !QStandardPaths::findExecutable(token).isEmpty();
+    const QString found = QStandardPaths::findExecutable(token);
+    return !found.isEmpty() && ProgramFile::isRunnable(found);
+}
+
+void LaunchDispatcher::openBulkLine(const QUrl &url, const QString &line)
+{
+    // Bulk lines are not checked one by one: a line nothing opens is only
+    // logged, the reason by the opener.
+    if (!effects().openWithDefaultProgram(url))
+        qWarning().noquote() << "Baris aksi massal tidak terbuka:" << line;
 }
 
 void LaunchDispatcher::runBulk(const QString &value, QWidget *parent)
@@ -150,9 +164,8 @@ void LaunchDispatcher::runBulk(const QString &value, QWidget *parent)
         if (line.isEmpty())
             continue;
 
-        if (line.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
-            || line.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
-            effects().openUrl(QUrl(line, QUrl::TolerantMode));
+        if (startsWithUriScheme(line)) {
+            openBulkLine(QUrl(line, QUrl::TolerantMode), line);
             continue;
         }
 
@@ -166,10 +179,13 @@ void LaunchDispatcher::runBulk(const QString &value, QWidget *parent)
         }
 
         if (QFileInfo::exists(line))
-            effects().openUrl(QUrl::fromLocalFile(line));
+            openBulkLine(QUrl::fromLocalFile(line), line);
+        // A ".exe" that is no program here is a file, not a host name.
+        else if (program.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+            openBulkLine(QUrl::fromLocalFile(program), line);
         else if (line.contains(QLatin1Char('.')))
-            effects().openUrl(QUrl::fromUserInput(line, QString(), QUrl::DefaultResolution));
+            openBulkLine(QUrl::fromUserInput(line, QString(), QUrl::DefaultResolution), line);
         else
-            effects().openUrl(QUrl::fromLocalFile(line));
+            openBulkLine(QUrl::fromLocalFile(line), line);
     }
 }

@@ -23,10 +23,8 @@ public:
     public:
         virtual ~Effects() = default;
         virtual bool startDetached(const QString &program, const QStringList &arguments) = 0;
-        // Hands the URL to the desktop; whether a program takes it is not
-        // known, as for the lines of a bulk item.
-        virtual bool openUrl(const QUrl &url) = 0;
-        // Opens with the default program; false when none handles it.
+        // Opens a file or address with the desktop's default program; false
+        // when none handles it.
         virtual bool openWithDefaultProgram(const QUrl &url) = 0;
         virtual bool launchDesktopEntry(const QString &desktopId) = 0;
         virtual void setClipboardText(const QString &text) = 0;
@@ -51,5 +49,6 @@ private:
     static Effects &effects();
     static bool runCommandLine(const QString &value, QWidget *parent);
     static void runBulk(const QString &value, QWidget *parent);
+    static void openBulkLine(const QUrl &url, const QString &line);
     static bool isProgram(const QString &token);
 };

@@ -56,8 +56,10 @@ bool openFile(const QUrl &url)
 
 bool DefaultOpener::open(const QUrl &url)
 {
-    if (!url.isValid())
+    if (!url.isValid()) {
+        qWarning().noquote() << "Gagal membuka" << url.toString() << ":" << url.errorString();
         return false;
+    }
     if (url.isLocalFile())
         return openFile(url);
     const QByteArray uri = url.toEncoded();

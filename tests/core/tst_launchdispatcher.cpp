@@ -1,15 +1,17 @@
+#include "core/launchdispatcher.h"
+#include "fakelauncheffects.h"
 #include "widgets/autoquitblocker.h"
 #include "widgets/custommessagebox.h"
-#include "fakelauncheffects.h"
-#include "core/launchdispatcher.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <functional>
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -26,14 +28,24 @@ LauncherElement item(const QString &type, const QString &value)
 
 const QString ProgramFailure = QStringLiteral("box Error: Failed to execute local application!");
 
-bool makeExecutable(const QString &path)
+bool writeFile(const QString &path, const QByteArray &content, bool runBit)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
         return false;
-    file.write("#!/bin/sh\n");
     file.close();
-    return file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return file.setPermissions(
+        QFile::ReadOwner | QFile::WriteOwner | (runBit ? QFile::ExeOwner : QFile::Permissions()));
+}
+
+bool makeExecutable(const QString &path)
+{
+    return writeFile(path, "#!/bin/sh\n", true);
+}
+
+QString fileUrl(const QString &path)
+{
+    return QUrl::fromLocalFile(path).toString();
 }
 
 } // namespace
@@ -43,16 +55,56 @@ class TstLaunchDispatcher : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
     void dispatchesByExactType_data();
     void dispatchesByExactType();
     void reportsWhatCouldNotBeLaunched_data();
     void reportsWhatCouldNotBeLaunched();
     void opensExistingFilesAndFolders();
     void runsBulkLinesInOrder();
+    void runsOnlyProgramsFromBulkLines_data();
+    void runsOnlyProgramsFromBulkLines();
     void keepsRunningBulkLinesAfterAFailure();
+    void opensBulkLinesWithTheDesktopsHandlers();
     void putsSnippetOnTheSystemClipboard();
     void showsTheProgramMessageBoxOnFailure();
+
+private:
+    // The working folder and PATH of the bulk tests: bin/ is the PATH,
+    // and the launcher "was started" in work/.
+    QTemporaryDir m_dir;
+    QString m_bin;
+    QString m_work;
+    QByteArray m_oldPath;
+    QString m_oldCurrent;
 };
+
+void TstLaunchDispatcher::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_bin = m_dir.filePath("bin");
+    m_work = m_dir.filePath("work");
+    QVERIFY(QDir().mkpath(m_bin + "/sub"));
+    QVERIFY(QDir().mkpath(m_work + "/sub"));
+    QVERIFY(makeExecutable(m_bin + "/tool"));
+    QVERIFY(makeExecutable(m_bin + "/broken"));
+    // Found under PATH only by joining a relative path to it.
+    QVERIFY(makeExecutable(m_bin + "/sub/tool"));
+    QVERIFY(writeFile(m_bin + "/readme", "words, not a program\n", true));
+    QVERIFY(makeExecutable(m_work + "/sub/evil.exe"));
+    QVERIFY(makeExecutable(m_work + "/evil.exe"));
+    m_oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(m_bin));
+    m_oldCurrent = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_work));
+}
+
+void TstLaunchDispatcher::cleanupTestCase()
+{
+    qputenv("PATH", m_oldPath);
+    QDir::setCurrent(m_oldCurrent);
+}
 
 void TstLaunchDispatcher::dispatchesByExactType_data()
 {
@@ -166,20 +218,10 @@ void TstLaunchDispatcher::opensExistingFilesAndFolders()
 
 void TstLaunchDispatcher::runsBulkLinesInOrder()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString bin = dir.filePath("bin");
-    QVERIFY(QDir().mkpath(bin));
-    QVERIFY(makeExecutable(bin + "/tool"));
-    // Found under PATH only by joining a relative path to it.
-    QVERIFY(QDir().mkpath(bin + "/sub"));
-    QVERIFY(makeExecutable(bin + "/sub/tool"));
-    const QString script = dir.filePath("run.sh");
+    const QString script = m_dir.filePath("run.sh");
     QVERIFY(makeExecutable(script));
-    const QString document = dir.filePath("plan.txt");
-    QVERIFY(QFile(document).open(QIODevice::WriteOnly));
-    const QByteArray oldPath = qgetenv("PATH");
-    qputenv("PATH", bin.toLocal8Bit());
+    const QString document = m_dir.filePath("plan.txt");
+    QVERIFY(writeFile(document, "plan\n", false));
 
     const QString value = "HTTPS://Example.com/a?b=1\r\n"
                           "\r\n"
@@ -190,36 +232,180 @@ void TstLaunchDispatcher::runsBulkLinesInOrder()
                           "Tool.EXE -x\n"
                           "tool --flag \"two words\"\n"
                           "sub/tool\n"
+                          "mailto:team@example\n"
+                          "ftp://files.example.org/pub\n"
         + script + " now\n" + document + "\n";
 
     FakeLaunchEffects fake;
-    const bool result = LaunchDispatcher::execute(item("Bulk", value), nullptr);
-    qputenv("PATH", oldPath);
-
-    QVERIFY(result);
+    QVERIFY(LaunchDispatcher::execute(item("Bulk", value), nullptr));
     QCOMPARE(fake.log,
         (QStringList {
-            "open https://example.com/a?b=1",
-            "start notepad.exe",
-            "open http://docs.example.org",
-            "open " + QUrl::fromLocalFile("notes").toString(),
-            "start Tool.EXE|-x",
+            "default https://example.com/a?b=1",
+            "default " + fileUrl("notepad.exe"),
+            "default http://docs.example.org",
+            "default " + fileUrl("notes"),
+            "default " + fileUrl("Tool.EXE"),
             "start tool|--flag|two words",
-            "open " + QUrl::fromLocalFile("sub/tool").toString(),
+            "default " + fileUrl("sub/tool"),
+            "default mailto:team@example",
+            "default ftp://files.example.org/pub",
             "start " + script + "|now",
-            "open " + QUrl::fromLocalFile(document).toString(),
+            "default " + fileUrl(document),
         }));
+}
+
+void TstLaunchDispatcher::runsOnlyProgramsFromBulkLines_data()
+{
+    QTest::addColumn<QString>("file"); // made in the test's folder; empty: none
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("runBit");
+    QTest::addColumn<QString>("line"); // "%1" is the file's absolute path
+    QTest::addColumn<QString>("expected"); // "%1" likewise
+
+    const QByteArray script = "#!/bin/sh\necho hello\n";
+    QTest::newRow("script") << "go.sh" << script << true << "%1 -v"
+                            << "start %1|-v";
+    QTest::newRow("script without a suffix") << "go" << script << true << "%1"
+                                             << "start %1";
+    QTest::newRow("binary") << "" << QByteArray() << false
+                            << QCoreApplication::applicationFilePath() + " -x"
+                            << "start " + QCoreApplication::applicationFilePath() + "|-x";
+    // GIO knows no binary without its MIME database: the run bit decides.
+    QTest::newRow("binary of unknown type")
+        << "blob" << QByteArray("\x01\x02\x03\xfe\xff\x00\x10", 7) << true << "%1"
+        << "start %1";
+    QTest::newRow("unknown type without the run bit")
+        << "blob2" << QByteArray("\x01\x02\x03\xfe\xff\x00\x10", 7) << false << "%1"
+        << "default file://%1";
+    QTest::newRow("script without the run bit") << "off.sh" << script << false << "%1"
+                                                << "default file://%1";
+    QTest::newRow("text file with the run bit")
+        << "notes.txt" << QByteArray("plain words\n") << true << "%1"
+        << "default file://%1";
+    QTest::newRow("text without a suffix with the run bit")
+        << "notes" << QByteArray("plain words\n") << true << "%1"
+        << "default file://%1";
+    QTest::newRow("markdown with the run bit")
+        << "read.md" << QByteArray("# Title\n\nwords\n") << true << "%1"
+        << "default file://%1";
+    QTest::newRow("script named like a text file") << "todo.txt" << script << true << "%1"
+                                                   << "default file://%1";
+    QTest::newRow("folder") << "" << QByteArray() << false << m_bin << "default " + fileUrl(m_bin);
+    QTest::newRow("relative exe in the working folder")
+        << "" << QByteArray() << false << "sub/evil.exe"
+        << "default " + fileUrl("sub/evil.exe");
+    QTest::newRow("bare exe in the working folder")
+        << "" << QByteArray() << false << "evil.exe --now"
+        << "default " + fileUrl("evil.exe");
+    QTest::newRow("exe found nowhere") << "" << QByteArray() << false << "setup.exe"
+                                       << "default " + fileUrl("setup.exe");
+    QTest::newRow("program on the path") << "" << QByteArray() << false << "tool -q"
+                                         << "start tool|-q";
+    QTest::newRow("text with the run bit on the path") << "" << QByteArray() << false << "readme"
+                                                       << "default " + fileUrl("readme");
+}
+
+void TstLaunchDispatcher::runsOnlyProgramsFromBulkLines()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, runBit);
+    QFETCH(QString, line);
+    QFETCH(QString, expected);
+
+    const QString path = m_dir.filePath("case/" + file);
+    if (!file.isEmpty()) {
+        QVERIFY(QDir().mkpath(m_dir.filePath("case")));
+        QFile::remove(path);
+        QVERIFY(writeFile(path, content, runBit));
+    }
+
+    FakeLaunchEffects fake;
+    QVERIFY(LaunchDispatcher::execute(item("Bulk", line.replace("%1", path)), nullptr));
+    QCOMPARE(fake.log, QStringList {expected.replace("%1", path)});
 }
 
 void TstLaunchDispatcher::keepsRunningBulkLinesAfterAFailure()
 {
     FakeLaunchEffects fake;
-    fake.refusedPrograms << "broken.exe";
+    fake.refusedPrograms << "broken";
+    fake.refusedUrls << "https://two.example";
+    // What nothing opens is logged, never shown.
+    QTest::ignoreMessage(QtWarningMsg, "Baris aksi massal tidak terbuka: https://two.example");
     QVERIFY(LaunchDispatcher::execute(
-        item("Bulk", "https://one.example\nbroken.exe --now;\nhttps://three.example"), nullptr));
+        item("Bulk",
+            "https://one.example\nbroken --now;\nhttps://two.example\nhttps://three.example"),
+        nullptr));
     QCOMPARE(fake.log,
-        (QStringList {"open https://one.example", "start broken.exe|--now",
-            "box Error: Failed to execute: broken.exe --now", "open https://three.example"}));
+        (QStringList {"default https://one.example", "start broken|--now",
+            "box Error: Failed to execute: broken --now", "default https://two.example",
+            "default https://three.example"}));
+}
+
+void TstLaunchDispatcher::opensBulkLinesWithTheDesktopsHandlers()
+{
+    // A handler of this test's own, in its own XDG folders, for a scheme of
+    // its own and for plain text.
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    QVERIFY2(!dataHome.isEmpty() && !configHome.isEmpty(),
+        "run through run-test.sh for folders of its own");
+    const QString received = m_dir.filePath("received");
+    const QString ran = m_dir.filePath("ran");
+    const QString handler = m_dir.filePath("handler.sh");
+    QVERIFY(writeFile(handler,
+        "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + QFile::encodeName(received) + "'\n", true));
+    QVERIFY(QDir().mkpath(dataHome + "/applications"));
+    QVERIFY(writeFile(dataHome + "/applications/org.ulvana.BulkProbe.desktop",
+        "[Desktop Entry]\nType=Application\nName=Probe\nExec=" + QFile::encodeName(handler)
+            + " %u\nMimeType=text/plain;x-scheme-handler/ulvana-probe;\n",
+        false));
+    QVERIFY(QDir().mkpath(configHome));
+    QVERIFY(writeFile(configHome + "/mimeapps.list",
+        "[Default Applications]\ntext/plain=org.ulvana.BulkProbe.desktop\n"
+        "x-scheme-handler/ulvana-probe=org.ulvana.BulkProbe.desktop\n",
+        false));
+    // Run, it would leave a mark; opened, the handler gets its path.
+    const QString notes = m_dir.filePath("copied-from-a-stick.txt");
+    QVERIFY(writeFile(notes, "#!/bin/sh\n: > '" + QFile::encodeName(ran) + "'\n", true));
+    const QString scriptRan = m_dir.filePath("script ran");
+    const QString script = m_dir.filePath("mark.sh");
+    QVERIFY(writeFile(script, "#!/bin/sh\n: > '" + QFile::encodeName(scriptRan) + "'\n", true));
+
+    // A failure box would wait for the user: note and close any.
+    int boxes = 0;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&boxes] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            ++boxes;
+            box->close();
+        }
+    });
+    closer.start(20);
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Gagal membuka ulvana-nothing:x"));
+    QTest::ignoreMessage(QtWarningMsg, "Baris aksi massal tidak terbuka: ulvana-nothing:x");
+    QVERIFY(LaunchDispatcher::execute(
+        item("Bulk", "ulvana-probe:bulk?x=1\n" + notes + "\nulvana-nothing:x\n" + script),
+        nullptr));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(scriptRan), 10000);
+
+    QStringList got;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            QFile file(received);
+            if (!file.open(QIODevice::ReadOnly))
+                return false;
+            got = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+            return got.size() == 2;
+        }(),
+        10000);
+    got.sort();
+    // A file may reach the handler as a path or as its file URL.
+    QVERIFY2(got.contains(notes) || got.contains(fileUrl(notes)), qPrintable(got.join(", ")));
+    QVERIFY2(got.contains("ulvana-probe:bulk?x=1"), qPrintable(got.join(", ")));
+    QVERIFY(!QFile::exists(ran));
+    QCOMPARE(boxes, 0);
 }
 
 void TstLaunchDispatcher::putsSnippetOnTheSystemClipboard()

@@ -77,6 +77,8 @@ private slots:
     void entryIsCompleteInEveryLanguage_data();
     void entryIsCompleteInEveryLanguage();
     void repeatedEnglishTextsTranslateAlike();
+    void namesNoWindowsThing_data();
+    void namesNoWindowsThing();
 
     void looksUpTheCurrentLanguage_data();
     void looksUpTheCurrentLanguage();
@@ -110,7 +112,7 @@ void TestLocalization::holdsUniqueKeysOfTheKeyGrammar()
 {
     static const QRegularExpression grammar(QStringLiteral("^[a-z0-9_]+(\\.[a-z0-9_]+)+$"));
     const auto entries = Dictionary::entries();
-    QCOMPARE(entries.size(), 226);
+    QCOMPARE(entries.size(), 227);
     QSet<QString> keys;
     for (const auto &[key, text] : entries) {
         QVERIFY2(grammar.match(key).hasMatch(), qPrintable(key));
@@ -170,6 +172,24 @@ void TestLocalization::repeatedEnglishTextsTranslateAlike()
     }
 }
 
+void TestLocalization::namesNoWindowsThing_data()
+{
+    entryIsCompleteInEveryLanguage_data();
+}
+
+void TestLocalization::namesNoWindowsThing()
+{
+    QFETCH(QString, key);
+    QFETCH(LocalizedText, text);
+
+    // No other system's name, drive letter, backslash path or program suffix.
+    static const QRegularExpression windowsy(
+        QStringLiteral("windows|(?<![a-z])[a-z]:[\\\\/]|\\\\|\\.exe\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const QString &translation : {text.en, text.id, text.es, text.ja})
+        QVERIFY2(!windowsy.match(translation).hasMatch(), qPrintable(key + ": " + translation));
+}
+
 void TestLocalization::looksUpTheCurrentLanguage_data()
 {
     QTest::addColumn<QString>("key");
@@ -181,8 +201,9 @@ void TestLocalization::looksUpTheCurrentLanguage_data()
     QTest::newRow("title es") << "settings.title" << Lang::Es << "Ajustes";
     QTest::newRow("title ja") << "settings.title" << Lang::Ja << "設定";
     QTest::newRow("ok ja") << "dialog.btn_ok" << Lang::Ja << "OK";
-    QTest::newRow("english-only falls back")
-        << "editor.ph_val_app" << Lang::Ja << "C:\\Program Files\\App\\app.exe";
+    QTest::newRow("english-only falls back") << "editor.ph_val_app" << Lang::Ja << "/usr/bin/app";
+    QTest::newRow("hotkey failure id")
+        << "hotkey.register_failed" << Lang::Id << "Gagal mendaftarkan kombinasi ini ke desktop.";
     QTest::newRow("placeholder first in ja") << "web.open" << Lang::Ja << "%1 を開く";
     QTest::newRow("blanks kept") << "folderpick.row" << Lang::Es << "%1  ·  %2 elementos";
     QTest::newRow("quotes decoded") << "actions.del_shortcut_title" << Lang::En << "Delete \"%1\"?";

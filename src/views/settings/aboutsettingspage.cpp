@@ -20,9 +20,6 @@ namespace {
 
 const QString kProductName = QStringLiteral("Ulvana");
 const QString kVersion = QStringLiteral("0.91");
-const QString kFeedbackEmail = QStringLiteral("feedback@ulvana.app");
-const QString kStoreHost = QStringLiteral("apps.microsoft.com");
-const QString kStoreProductId = QStringLiteral("9NULVANA0091");
 
 } // namespace
 
@@ -76,28 +73,24 @@ AboutSettingsPage::AboutSettingsPage(LauncherModel *model, QWidget *parent)
     connect(m_tourBtn, &QPushButton::clicked, this, &AboutSettingsPage::startTourRequested);
     root->addWidget(makeButtonRow(Tr::t(QStringLiteral("about.tour_title")), m_tourBtn, c));
 
-    m_storeBtn = makeSecondaryBtn(
-        Tr::t(QStringLiteral("about.btn_store")), QStringLiteral("aboutStoreBtn"), c);
-    connect(m_storeBtn, &QPushButton::clicked, this,
-        [] { QDesktopServices::openUrl(QUrl(storePageUrl())); });
-    root->addWidget(makeButtonRow(Tr::t(QStringLiteral("about.store_title")), m_storeBtn, c));
+    // A build that names no store page or feedback address offers neither.
+    if (!storePageUrl().isEmpty()) {
+        m_storeBtn = makeSecondaryBtn(
+            Tr::t(QStringLiteral("about.btn_store")), QStringLiteral("aboutStoreBtn"), c);
+        connect(m_storeBtn, &QPushButton::clicked, this,
+            [] { QDesktopServices::openUrl(QUrl(storePageUrl())); });
+        root->addWidget(makeButtonRow(Tr::t(QStringLiteral("about.store_title")), m_storeBtn, c));
+    }
 
-    m_feedbackBtn = makeSecondaryBtn(feedbackEmail(), QStringLiteral("aboutMailBtn"), c);
-    m_feedbackBtn->setMinimumWidth(m_feedbackBtn->sizeHint().width());
-    connect(m_feedbackBtn, &QPushButton::clicked, this, &AboutSettingsPage::copyFeedbackEmail);
-    root->addWidget(makeButtonRow(Tr::t(QStringLiteral("about.feedback_title")), m_feedbackBtn, c));
+    if (!feedbackEmail().isEmpty()) {
+        m_feedbackBtn = makeSecondaryBtn(feedbackEmail(), QStringLiteral("aboutMailBtn"), c);
+        m_feedbackBtn->setMinimumWidth(m_feedbackBtn->sizeHint().width());
+        connect(m_feedbackBtn, &QPushButton::clicked, this, &AboutSettingsPage::copyFeedbackEmail);
+        root->addWidget(
+            makeButtonRow(Tr::t(QStringLiteral("about.feedback_title")), m_feedbackBtn, c));
+    }
 
     root->addStretch();
-}
-
-QString AboutSettingsPage::feedbackEmail()
-{
-    return kFeedbackEmail;
-}
-
-QString AboutSettingsPage::storePageUrl()
-{
-    return QStringLiteral("https://%1/detail/%2").arg(kStoreHost, kStoreProductId);
 }
 
 QLabel *AboutSettingsPage::makeInfoLine(const QString &text, const ColorTokens &c)

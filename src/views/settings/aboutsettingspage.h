@@ -10,7 +10,8 @@ class QLabel;
 class QPushButton;
 
 // The product's name, version, tagline and hotkey, and the rows that start
-// the tour, open the store page and copy the feedback address.
+// the tour, open the store page and copy the feedback address (the last two
+// only where the build gives their address).
 class AboutSettingsPage : public QWidget
 {
     Q_OBJECT
@@ -22,6 +23,7 @@ public:
     // The model is not used; the page shows no launcher data.
     AboutSettingsPage(LauncherModel *model, QWidget *parent = nullptr);
 
+    // Both as the build set them; empty when it set none.
     static QString feedbackEmail();
     static QString storePageUrl();
 

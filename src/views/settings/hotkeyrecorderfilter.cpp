@@ -51,7 +51,7 @@ QString HotkeyRecorderFilter::displayStyle(const ColorTokens &c, bool active)
 
 QString HotkeyRecorderFilter::registrationFailedText()
 {
-    return QStringLiteral("Gagal mendaftarkan kombinasi ini ke Windows.");
+    return Tr::t(QStringLiteral("hotkey.register_failed"));
 }
 
 void HotkeyRecorderFilter::startListening()

@@ -14,6 +14,13 @@
 
 #include <memory>
 
+// The build of this test names the page's addresses, as the build options do
+// for the program: with both, neither or only one of them.
+namespace {
+const QString kStoreUrl = QStringLiteral(ULVANA_STORE_URL);
+const QString kFeedbackEmail = QStringLiteral(ULVANA_FEEDBACK_EMAIL);
+} // namespace
+
 class UrlCatcher : public QObject
 {
     Q_OBJECT
@@ -30,8 +37,10 @@ class TstAboutSettingsPage : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init();
     void cleanup();
 
+    void buildsRowsOnlyForTheAddressesItHas();
     void showsNameVersionAndHotkey_data();
     void showsNameVersionAndHotkey();
     void tourButtonAsksForTheTour();
@@ -51,9 +60,42 @@ std::unique_ptr<AboutSettingsPage> TstAboutSettingsPage::makePage()
     return page;
 }
 
+void TstAboutSettingsPage::init()
+{
+    const QByteArray test = QTest::currentTestFunction();
+    if (kStoreUrl.isEmpty() && test == "storeButtonOpensTheStorePage")
+        QSKIP("built without a store page");
+    if (kFeedbackEmail.isEmpty()
+        && (test == "feedbackButtonCopiesAndSaysSoForAWhile"
+            || test == "copiedTextDiesWithItsPage"))
+        QSKIP("built without a feedback address");
+}
+
 void TstAboutSettingsPage::cleanup()
 {
     Tr::currentLang = Lang::En;
+}
+
+void TstAboutSettingsPage::buildsRowsOnlyForTheAddressesItHas()
+{
+    QCOMPARE(AboutSettingsPage::storePageUrl(), kStoreUrl);
+    QCOMPARE(AboutSettingsPage::feedbackEmail(), kFeedbackEmail);
+
+    auto page = makePage();
+    QStringList rows;
+    for (const QFrame *frame : page->findChildren<QFrame *>()) {
+        if (frame->focusPolicy() == Qt::StrongFocus)
+            rows << frame->accessibleName();
+    }
+    QStringList expected = {Tr::t("about.tour_title")};
+    if (!kStoreUrl.isEmpty())
+        expected << Tr::t("about.store_title");
+    if (!kFeedbackEmail.isEmpty())
+        expected << Tr::t("about.feedback_title");
+    QCOMPARE(rows, expected);
+    QCOMPARE(!page->findChild<QPushButton *>(QStringLiteral("aboutStoreBtn")), kStoreUrl.isEmpty());
+    QCOMPARE(
+        !page->findChild<QPushButton *>(QStringLiteral("aboutMailBtn")), kFeedbackEmail.isEmpty());
 }
 
 void TstAboutSettingsPage::showsNameVersionAndHotkey_data()
@@ -90,14 +132,17 @@ void TstAboutSettingsPage::showsNameVersionAndHotkey()
     {
         const char *name;
         const char *rowTitle;
+        bool built;
     } rows[] = {
-        {"startTourBtn", "about.tour_title"},
-        {"aboutStoreBtn", "about.store_title"},
-        {"aboutMailBtn", "about.feedback_title"},
+        {"startTourBtn", "about.tour_title", true},
+        {"aboutStoreBtn", "about.store_title", !kStoreUrl.isEmpty()},
+        {"aboutMailBtn", "about.feedback_title", !kFeedbackEmail.isEmpty()},
     };
     for (const auto &row : rows) {
         auto *button = page->findChild<QPushButton *>(QString::fromLatin1(row.name));
-        QVERIFY2(button, row.name);
+        QCOMPARE(button != nullptr, row.built);
+        if (!button)
+            continue;
         QCOMPARE(button->height(), 36);
         QCOMPARE(button->focusPolicy(), Qt::StrongFocus);
         auto *card = qobject_cast<QFrame *>(button->parentWidget());
@@ -105,10 +150,11 @@ void TstAboutSettingsPage::showsNameVersionAndHotkey()
         QCOMPARE(card->focusPolicy(), Qt::StrongFocus);
         QCOMPARE(card->accessibleName(), Tr::t(QString::fromLatin1(row.rowTitle)));
     }
-    auto *mail = page->findChild<QPushButton *>(QStringLiteral("aboutMailBtn"));
-    QCOMPARE(mail->text(), AboutSettingsPage::feedbackEmail());
-    // The whole address stays readable.
-    QVERIFY(mail->width() >= mail->fontMetrics().horizontalAdvance(mail->text()));
+    if (auto *mail = page->findChild<QPushButton *>(QStringLiteral("aboutMailBtn"))) {
+        QCOMPARE(mail->text(), kFeedbackEmail);
+        // The whole address stays readable.
+        QVERIFY(mail->width() >= mail->fontMetrics().horizontalAdvance(mail->text()));
+    }
 }
 
 void TstAboutSettingsPage::tourButtonAsksForTheTour()
@@ -136,7 +182,7 @@ void TstAboutSettingsPage::storeButtonOpensTheStorePage()
 
     QCOMPARE(catcher.urls.size(), 1);
     const QUrl url = catcher.urls.at(0);
-    QCOMPARE(url, QUrl(AboutSettingsPage::storePageUrl()));
+    QCOMPARE(url, QUrl(kStoreUrl));
     QCOMPARE(url.scheme(), QStringLiteral("https"));
     QVERIFY(!url.host().isEmpty());
     QVERIFY(url.path().startsWith(QStringLiteral("/detail/")));
@@ -147,8 +193,7 @@ void TstAboutSettingsPage::feedbackButtonCopiesAndSaysSoForAWhile()
 {
     auto page = makePage();
     auto *mail = page->findChild<QPushButton *>(QStringLiteral("aboutMailBtn"));
-    const QString address = AboutSettingsPage::feedbackEmail();
-    QVERIFY(address.contains('@'));
+    const QString address = kFeedbackEmail;
     QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
 
     QElapsedTimer clock;

@@ -253,8 +253,7 @@ void TstSystemSettingsPage::failedRegistrationStoresNothing()
     pressKeys({QStringLiteral("Return"), QStringLiteral("ctrl+alt+k")});
 
     QTRY_COMPARE(s.messages,
-        QStringList {
-            QStringLiteral("Invalid Hotkey: Gagal mendaftarkan kombinasi ini ke Windows.")});
+        QStringList {QStringLiteral("Invalid Hotkey: ") + Tr::t("hotkey.register_failed")});
     QCOMPARE(record->text(), kRecord);
     QCOMPARE(HotkeyManager::mainWindowSlot.combo, kMainDefault);
     QCOMPARE(s.display(0)->text(), kMainDefault);
