@@ -143,10 +143,17 @@ void AboutSettingsPage::copyFeedbackEmail()
     if (!m_feedbackBtn)
         return;
     m_feedbackBtn->setText(Tr::t(QStringLiteral("about.copied")));
-    // Bound to the button: a page rebuilt meanwhile takes its timers with it.
-    QPointer<QPushButton> button = m_feedbackBtn;
-    QTimer::singleShot(CopiedMs, button, [this, button] {
-        if (button && m_feedbackBtn == button)
-            button->setText(feedbackEmail());
-    });
+    // One timer of the page's own: a second click keeps the word up for its full
+    // time, and a page rebuilt meanwhile takes the timer with it.
+    if (!m_copiedTimer) {
+        m_copiedTimer = new QTimer(this);
+        m_copiedTimer->setSingleShot(true);
+        m_copiedTimer->setTimerType(Qt::PreciseTimer);
+        m_copiedTimer->setInterval(CopiedMs);
+        connect(m_copiedTimer, &QTimer::timeout, this, [this] {
+            if (m_feedbackBtn)
+                m_feedbackBtn->setText(feedbackEmail());
+        });
+    }
+    m_copiedTimer->start();
 }

@@ -8,6 +8,7 @@ class LauncherModel;
 class QFrame;
 class QLabel;
 class QPushButton;
+class QTimer;
 
 // The product's name, version, tagline and hotkey, and the rows that start
 // the tour, open the store page and copy the feedback address (the last two
@@ -41,4 +42,5 @@ private:
     QPointer<QPushButton> m_tourBtn;
     QPointer<QPushButton> m_storeBtn;
     QPointer<QPushButton> m_feedbackBtn;
+    QTimer *m_copiedTimer = nullptr;
 };

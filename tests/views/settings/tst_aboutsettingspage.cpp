@@ -202,8 +202,9 @@ void TstAboutSettingsPage::feedbackButtonCopiesAndSaysSoForAWhile()
     QCOMPARE(QGuiApplication::clipboard()->text(), address);
     QCOMPARE(mail->text(), Tr::t("about.copied"));
     QTest::qWait(AboutSettingsPage::CopiedMs / 2);
-    // A second click copies again and keeps the word up.
+    // A second click copies again and keeps the word up for its own full time.
     QGuiApplication::clipboard()->setText(QString());
+    clock.restart();
     mail->click();
     QCOMPARE(QGuiApplication::clipboard()->text(), address);
     QCOMPARE(mail->text(), Tr::t("about.copied"));
