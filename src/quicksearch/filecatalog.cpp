@@ -10,6 +10,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -202,6 +203,7 @@ void FileCatalog::handOver(std::shared_ptr<FileStore> store)
     // Freeing a million entries takes milliseconds: done on a pool thread.
     QThreadPool::globalInstance()->start(
         [old = std::exchange(m_store, std::move(store))]() mutable { old.reset(); });
+    ++m_handOvers;
     forgetNarrowing();
     m_ready = true;
     m_scanning = false;
@@ -368,7 +370,6 @@ void FileCatalog::forgetNarrowing()
     for (Narrowing &narrowing : m_narrowing) {
         narrowing.query.clear();
         narrowing.hits.clear();
-        narrowing.complete = true;
     }
 }
 
@@ -378,16 +379,44 @@ void FileCatalog::notifyReady()
         m_onReady();
 }
 
+FileCatalog::SearchContext FileCatalog::currentContext() const
+{
+    return {{m_handOvers, m_store->size(), m_store->liveCount()}, FolderFilter::folders()};
+}
+
+const FileCatalog::Boosted &FileCatalog::boosted(const ListVersion &list)
+{
+    UsageStats::load();
+    if (m_boosted.valid && m_boosted.list == list
+        && m_boosted.usageRevision == UsageStats::revision())
+        return m_boosted;
+    m_boosted.valid = true;
+    m_boosted.list = list;
+    m_boosted.usageRevision = UsageStats::revision();
+    const FileStore &store = *m_store;
+    m_boosted.bits.assign((std::size_t(store.size()) + 63) / 64, 0);
+    // Usage keys of files are their paths: found in the tree, checked whole.
+    const QString prefix = m_root + PathPolicy::Separator;
+    const QHash<QString, UsageStats::Stat> &stats = UsageStats::stats();
+    for (auto it = stats.cbegin(); it != stats.cend(); ++it) {
+        if (!it.key().startsWith(prefix))
+            continue;
+        const qint64 found = store.find(QFile::encodeName(it.key().mid(prefix.size())));
+        if (found < 0 || store.pathOf(quint32(found)) != it.key())
+            continue;
+        m_boosted.bits[std::size_t(found) / 64] |= quint64(1) << (found % 64);
+    }
+    return m_boosted;
+}
+
 void FileCatalog::narrow(Narrowing &narrowing, const QString &q, bool folders)
 {
     if (q == narrowing.query)
         return;
     const FileStore &store = *m_store;
-    const bool narrows
-        = narrowing.complete && !narrowing.query.isEmpty() && q.startsWith(narrowing.query);
+    const bool narrows = !narrowing.query.isEmpty() && q.startsWith(narrowing.query);
     // Two buffers take turns, so typing allocates nothing once they have grown.
     std::vector<quint32> &hits = m_spareHits;
-    bool complete = true;
     if (hasLoneSurrogate(q)) {
         // No UTF-8 form: compare as text, entry by entry.
         hits.clear();
@@ -403,58 +432,116 @@ void FileCatalog::narrow(Narrowing &narrowing, const QString &q, bool folders)
                 test(i);
         }
     } else {
-        // Without a folder list every hit is accepted, so the pools fill in
-        // walk order and later inside hits can never be ranked.
-        const int enough = FolderFilter::folders().isEmpty() ? FileIndex::PoolPerTier : 0;
-        complete = store.findContaining(
-            q.toUtf8(), folders, narrows ? &narrowing.hits : nullptr, hits, enough);
+        store.findContaining(q.toUtf8(), folders, narrows ? &narrowing.hits : nullptr, hits);
     }
     narrowing.query = q;
-    narrowing.complete = complete;
     std::swap(narrowing.hits, m_spareHits);
 }
+
+namespace {
+
+struct Ranked
+{
+    quint32 index;
+    double score;
+    int length;
+};
+
+// Within a tier: the higher score first, with equal scores the shorter
+// name, then list order.
+bool ranksBefore(const Ranked &a, const Ranked &b)
+{
+    if (a.score != b.score)
+        return a.score > b.score;
+    if (a.length != b.length)
+        return a.length < b.length;
+    return a.index < b.index;
+}
+
+// The best `keep` candidates of one tier. Those with a usage score are
+// few and all kept; the rest rank by length and list order alone, in a
+// bounded heap whose top is the worst kept.
+struct TierPool
+{
+    std::vector<Ranked> scored;
+    std::vector<Ranked> heap;
+
+    std::size_t size() const { return scored.size() + heap.size(); }
+    void add(const Ranked &candidate, std::size_t keep)
+    {
+        if (heap.size() >= keep) {
+            std::pop_heap(heap.begin(), heap.end(), ranksBefore);
+            heap.back() = candidate;
+        } else {
+            heap.push_back(candidate);
+        }
+        std::push_heap(heap.begin(), heap.end(), ranksBefore);
+    }
+    // The length a plain candidate needs to be kept, once the heap is full.
+    int lengthToBeat(std::size_t keep) const
+    {
+        return heap.size() < keep ? INT_MAX : heap.front().length;
+    }
+    void appendBest(std::vector<Ranked> &out, std::size_t keep)
+    {
+        std::sort(scored.begin(), scored.end(), ranksBefore);
+        std::sort_heap(heap.begin(), heap.end(), ranksBefore);
+        const std::size_t fromScored = std::min(keep, scored.size());
+        out.insert(out.end(), scored.begin(), scored.begin() + qsizetype(fromScored));
+        const std::size_t fromHeap = std::min(keep - fromScored, heap.size());
+        out.insert(out.end(), heap.begin(), heap.begin() + qsizetype(fromHeap));
+    }
+};
+
+} // namespace
 
 QList<FileIndex::Entry> FileCatalog::search(const QString &query, int limit, FileIndex::Kind kind)
 {
     const QString q = query.trimmed().toLower();
     if (q.isEmpty() || !m_ready || limit <= 0)
         return {};
+    // Hits kept for narrowing belong to one list and one folder list.
+    SearchContext context = currentContext();
+    if (!(context == m_searchContext)) {
+        forgetNarrowing();
+        m_searchContext = std::move(context);
+    }
     const bool wantFolders = kind == FileIndex::Folders;
     Narrowing &narrowing = m_narrowing[wantFolders ? 1 : 0];
     narrow(narrowing, q, wantFolders);
     const FileStore &store = *m_store;
+    const Boosted &boost = boosted(m_searchContext.list);
 
     // The folder list is answered from the tree first; accepts() has the last word.
+    const QStringList &folders = m_searchContext.folders;
     std::vector<FileStore::Region> regions;
-    for (const QString &folder : FolderFilter::folders())
+    bool everything = folders.isEmpty();
+    for (const QString &folder : folders) {
         regions.push_back(store.regionUnder(folder));
-    auto mayAccept = [&](quint32 index) {
-        if (regions.empty())
+        everything = everything || regions.back().isEverything();
+    }
+    auto accepted = [&](quint32 index, QString &path) {
+        if (folders.isEmpty())
             return true;
-        for (const FileStore::Region &region : regions) {
-            if (region.contains(store, index))
-                return true;
+        if (!everything) {
+            const bool inside = std::any_of(regions.cbegin(), regions.cend(),
+                [&](const FileStore::Region &region) { return region.contains(store, index); });
+            if (!inside)
+                return false;
         }
-        return false;
+        path = store.pathOf(index);
+        return FolderFilter::accepts(path);
     };
 
-    struct Candidate
-    {
-        quint32 index;
-        int tier;
-        double score;
-        int length;
-        QString path;
-    };
-    std::vector<Candidate> candidates;
-    int inTier[3] = {0, 0, 0};
+    // Every hit is ranked; only the best of each tier are kept. The results
+    // are the first `limit` of the kept, so no tier needs to keep more.
+    const std::size_t keep = std::size_t(std::min(FileIndex::PoolPerTier, limit));
+    TierPool pools[3];
+    auto shown = [keep](const TierPool &pool) { return std::min(pool.size(), keep); };
     const QByteArray needle = q.toUtf8();
     const bool textOnly = hasLoneSurrogate(q);
-    const int pool = FileIndex::PoolPerTier;
-    for (const quint32 hit : narrowing.hits) {
+    auto consider = [&](quint32 hit) {
         const quint32 index = hit & ~FileStore::PrefixHit;
-        if (store.isDir(index) != wantFolders)
-            continue;
         int tier = 2;
         if (textOnly) {
             const QString name = store.lowerNameText(index);
@@ -462,33 +549,72 @@ QList<FileIndex::Entry> FileCatalog::search(const QString &query, int limit, Fil
         } else if (hit & FileStore::PrefixHit) {
             tier = store.lowerName(index).size() == needle.size() ? 0 : 1;
         }
-        if (inTier[tier] >= pool)
-            continue;
-        if (!mayAccept(index))
-            continue;
-        const QString path = store.pathOf(index);
-        if (!FolderFilter::accepts(path))
-            continue;
-        ++inTier[tier];
-        candidates.push_back(
-            {index, tier, UsageStats::scoreFor(path), store.lowerNameLength(index), path});
-        if (inTier[0] >= pool && inTier[1] >= pool && inTier[2] >= pool)
-            break;
+        // A later tier shows nothing once the earlier ones fill the limit.
+        if (tier > 0 && shown(pools[0]) >= std::size_t(limit))
+            return;
+        if (tier > 1 && shown(pools[0]) + shown(pools[1]) >= std::size_t(limit))
+            return;
+        TierPool &pool = pools[tier];
+        QString path;
+        bool checked = false;
+        if (boost.contains(index)) {
+            if (!accepted(index, path))
+                return;
+            checked = true;
+            if (path.isEmpty())
+                path = store.pathOf(index);
+            const double score = UsageStats::scoreFor(path);
+            if (score > 0) {
+                pool.scored.push_back({index, score, store.lowerNameLength(index)});
+                return;
+            }
+        }
+        // A plain candidate is kept only if shorter than the worst kept: a
+        // name has at least a third as many UTF-16 units as UTF-8 bytes.
+        const int toBeat = pool.lengthToBeat(keep);
+        if (toBeat != INT_MAX && (store.lowerName(index).size() + 2) / 3 >= toBeat)
+            return;
+        const int length = store.lowerNameLength(index);
+        if (length >= toBeat)
+            return;
+        if (!checked && !accepted(index, path))
+            return;
+        pool.add({index, 0, length}, keep);
+    };
+
+    const std::vector<quint32> &hits = narrowing.hits;
+    if (everything) {
+        for (const quint32 hit : hits)
+            consider(hit);
+    } else {
+        // Hits are in list order, and a folder's scanned entries are one
+        // range of it: only the hits in those ranges and the added ones are read.
+        std::vector<std::pair<quint32, quint32>> ranges;
+        for (const FileStore::Region &region : regions) {
+            if (region.scannedBegin() < region.scannedEnd())
+                ranges.emplace_back(region.scannedBegin(), region.scannedEnd());
+        }
+        std::sort(ranges.begin(), ranges.end());
+        ranges.emplace_back(store.scannedCount(), UINT_MAX);
+        auto below
+            = [](quint32 hit, quint32 index) { return (hit & ~FileStore::PrefixHit) < index; };
+        auto from = hits.cbegin();
+        for (const auto &[begin, end] : ranges) {
+            from = std::lower_bound(from, hits.cend(), begin, below);
+            for (; from != hits.cend() && (*from & ~FileStore::PrefixHit) < end; ++from)
+                consider(*from);
+        }
     }
-    std::stable_sort(
-        candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
-            if (a.tier != b.tier)
-                return a.tier < b.tier;
-            if (a.score == b.score)
-                return a.length < b.length;
-            return a.score > b.score;
-        });
-    const auto count = std::min<std::size_t>(candidates.size(), std::size_t(limit));
+
+    std::vector<Ranked> kept;
+    for (TierPool &pool : pools)
+        pool.appendBest(kept, keep);
+    const auto count = std::min<std::size_t>(kept.size(), std::size_t(limit));
     QList<FileIndex::Entry> results;
     results.reserve(qsizetype(count));
     for (std::size_t i = 0; i < count; ++i) {
-        const quint32 index = candidates[i].index;
-        results.append({candidates[i].path, store.lowerNameText(index), store.isDir(index)});
+        const quint32 index = kept[i].index;
+        results.append({store.pathOf(index), store.lowerNameText(index), store.isDir(index)});
     }
     return results;
 }

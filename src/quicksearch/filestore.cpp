@@ -30,7 +30,6 @@ struct Sweep
     quint32 entry = 0; // entries ended before the current position
     bool entryHit = false; // the current entry was reported already
     bool atStart = true; // the current position starts an entry
-    bool prefixOnly = false; // from here on, only names that start with the needle
 };
 
 template<typename Report> void sweepPlain(Sweep &s, qsizetype from, Report &&report)
@@ -43,7 +42,7 @@ template<typename Report> void sweepPlain(Sweep &s, qsizetype from, Report &&rep
             s.atStart = true;
             continue;
         }
-        if (!s.entryHit && (s.atStart || !s.prefixOnly) && c == s.needle[0]
+        if (!s.entryHit && c == s.needle[0]
             && std::memcmp(s.hay + i + 1, s.needle + 1, std::size_t(s.length - 1)) == 0) {
             report(s.entry, s.atStart);
             s.entryHit = true;
@@ -70,8 +69,6 @@ __attribute__((target("avx2,popcnt,bmi"))) void sweepAvx2(Sweep &s, Report &&rep
         const auto zeros = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, zero)));
         auto matches = uint32_t(_mm256_movemask_epi8(
             _mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, last))));
-        if (s.prefixOnly)
-            matches &= uint32_t(zeros << 1) | (s.atStart ? 1u : 0u);
         if (matches && s.length > 2) {
             uint32_t verified = 0;
             for (uint32_t left = matches; left; left &= left - 1) {
@@ -334,12 +331,12 @@ qint64 FileStore::find(const QByteArray &rel) const
     return added == m_added.cend() ? -1 : qint64(added.value());
 }
 
-bool FileStore::findContaining(QByteArrayView needle, bool folders,
-    const std::vector<quint32> *within, std::vector<quint32> &hits, int enoughInside) const
+void FileStore::findContaining(QByteArrayView needle, bool folders,
+    const std::vector<quint32> *within, std::vector<quint32> &hits) const
 {
     hits.clear();
     if (needle.isEmpty() || needle.contains('\0'))
-        return true;
+        return;
     // Filtering many earlier hits one by one costs more than one sweep of the
     // buffer, which finds the same entries in the same order.
     const std::vector<char> &buffer = folders ? m_folderLower : m_lower;
@@ -350,23 +347,19 @@ bool FileStore::findContaining(QByteArrayView needle, bool folders,
             if (isLive(index) && containsBytes(name, needle))
                 hits.push_back(index | (name.startsWith(needle) ? PrefixHit : 0));
         }
-        return true;
+        return;
     }
     Sweep sweep {buffer.data(), qsizetype(buffer.size()), needle.data(), needle.size()};
-    int inside = 0;
     auto report = [&](quint32 at, bool atStart) {
         const quint32 index = folders ? m_folderEntry[at] : at;
         if (!isLive(index) || isDir(index) != folders)
             return;
         hits.push_back(index | (atStart ? PrefixHit : 0));
-        if (!atStart && enoughInside > 0 && ++inside >= enoughInside)
-            sweep.prefixOnly = true;
     };
     if (hasAvx2())
         sweepAvx2(sweep, report);
     else
         sweepPlain(sweep, 0, report);
-    return !sweep.prefixOnly;
 }
 
 FileStore::Region FileStore::regionUnder(const QString &folder) const

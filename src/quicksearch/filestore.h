@@ -61,12 +61,11 @@ public:
 
     // Live files or folders whose lower-cased name holds `needle`, in list
     // order; only among `within` when given. A hit whose name starts with the needle
-    // carries PrefixHit. With `enoughInside`, once that many hits lie inside
-    // their names, the rest of the sweep keeps only names that
-    // start with the needle (a search never ranks more inside hits than its
-    // pool holds); the result then is not all hits, and false is returned.
-    bool findContaining(QByteArrayView needle, bool folders, const std::vector<quint32> *within,
-        std::vector<quint32> &hits, int enoughInside = 0) const;
+    // carries PrefixHit.
+    void findContaining(QByteArrayView needle, bool folders, const std::vector<quint32> *within,
+        std::vector<quint32> &hits) const;
+    // Entries before this index came from the walk; later ones were added after it.
+    quint32 scannedCount() const { return m_scanned; }
 
     // Which entries lie below a folder, by the path policy's rule, answered
     // from the tree instead of from path texts.
@@ -74,6 +73,10 @@ public:
     {
     public:
         bool contains(const FileStore &store, quint32 index) const;
+        bool isEverything() const { return kind == Everything; }
+        // The scanned entries inside lie in [scannedBegin, scannedEnd).
+        quint32 scannedBegin() const { return kind == Subtree ? begin : 0; }
+        quint32 scannedEnd() const { return kind == Subtree ? end : 0; }
 
     private:
         friend class FileStore;
