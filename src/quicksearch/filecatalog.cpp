@@ -440,6 +440,19 @@ void FileCatalog::narrow(Narrowing &narrowing, const QString &q, bool folders)
 
 namespace {
 
+// The length of a UTF-8 name in UTF-16 units, or `cap` once it reaches that.
+int unitsUpTo(QByteArrayView name, int cap)
+{
+    int units = 0;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        units += ((byte & 0xC0) != 0x80) + (byte >= 0xF0);
+        if (units >= cap)
+            return cap;
+    }
+    return units;
+}
+
 struct Ranked
 {
     quint32 index;
@@ -572,9 +585,10 @@ QList<FileIndex::Entry> FileCatalog::search(const QString &query, int limit, Fil
         // A plain candidate is kept only if shorter than the worst kept: a
         // name has at least a third as many UTF-16 units as UTF-8 bytes.
         const int toBeat = pool.lengthToBeat(keep);
-        if (toBeat != INT_MAX && (store.lowerName(index).size() + 2) / 3 >= toBeat)
+        const QByteArrayView name = store.lowerName(index);
+        if (toBeat != INT_MAX && (name.size() + 2) / 3 >= toBeat)
             return;
-        const int length = store.lowerNameLength(index);
+        const int length = unitsUpTo(name, toBeat);
         if (length >= toBeat)
             return;
         if (!checked && !accepted(index, path))

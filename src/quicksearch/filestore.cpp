@@ -337,10 +337,11 @@ void FileStore::findContaining(QByteArrayView needle, bool folders,
     hits.clear();
     if (needle.isEmpty() || needle.contains('\0'))
         return;
-    // Filtering many earlier hits one by one costs more than one sweep of the
-    // buffer, which finds the same entries in the same order.
+    // Filtering many earlier hits one by one, each a read somewhere in the
+    // list, costs more than one sweep of the buffer, which finds the same
+    // entries in the same order.
     const std::vector<char> &buffer = folders ? m_folderLower : m_lower;
-    if (within && (within->size() <= 1024 || within->size() * 160 < buffer.size())) {
+    if (within && (within->size() <= 1024 || within->size() * 1000 < buffer.size())) {
         for (const quint32 hit : *within) {
             const quint32 index = hit & ~PrefixHit;
             const QByteArrayView name = lowerName(index);
