@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
 
 namespace {
 
@@ -178,6 +179,7 @@ void FileCatalog::startScan()
         if (auto scanner = factory())
             scanInto(*scanner, root, *store, watcher.get(), *cancel);
         store->finishScan();
+        store->orderByLength();
         if (!cancel->load()) {
             postToApplication([self, store] {
                 if (self)
@@ -370,6 +372,7 @@ void FileCatalog::forgetNarrowing()
     for (Narrowing &narrowing : m_narrowing) {
         narrowing.query.clear();
         narrowing.hits.clear();
+        narrowing.complete = true;
     }
 }
 
@@ -395,6 +398,7 @@ const FileCatalog::Boosted &FileCatalog::boosted(const ListVersion &list)
     m_boosted.usageRevision = UsageStats::revision();
     const FileStore &store = *m_store;
     m_boosted.bits.assign((std::size_t(store.size()) + 63) / 64, 0);
+    m_boosted.indexes.clear();
     // Usage keys of files are their paths: found in the tree, checked whole.
     const QString prefix = m_root + PathPolicy::Separator;
     const QHash<QString, UsageStats::Stat> &stats = UsageStats::stats();
@@ -405,16 +409,18 @@ const FileCatalog::Boosted &FileCatalog::boosted(const ListVersion &list)
         if (found < 0 || store.pathOf(quint32(found)) != it.key())
             continue;
         m_boosted.bits[std::size_t(found) / 64] |= quint64(1) << (found % 64);
+        m_boosted.indexes.push_back(quint32(found));
     }
     return m_boosted;
 }
 
 void FileCatalog::narrow(Narrowing &narrowing, const QString &q, bool folders)
 {
-    if (q == narrowing.query)
+    if (q == narrowing.query && narrowing.complete)
         return;
     const FileStore &store = *m_store;
-    const bool narrows = !narrowing.query.isEmpty() && q.startsWith(narrowing.query);
+    const bool narrows
+        = narrowing.complete && !narrowing.query.isEmpty() && q.startsWith(narrowing.query);
     // Two buffers take turns, so typing allocates nothing once they have grown.
     std::vector<quint32> &hits = m_spareHits;
     if (hasLoneSurrogate(q)) {
@@ -435,6 +441,7 @@ void FileCatalog::narrow(Narrowing &narrowing, const QString &q, bool folders)
         store.findContaining(q.toUtf8(), folders, narrows ? &narrowing.hits : nullptr, hits);
     }
     narrowing.query = q;
+    narrowing.complete = true;
     std::swap(narrowing.hits, m_spareHits);
 }
 
@@ -521,7 +528,6 @@ QList<FileIndex::Entry> FileCatalog::search(const QString &query, int limit, Fil
     }
     const bool wantFolders = kind == FileIndex::Folders;
     Narrowing &narrowing = m_narrowing[wantFolders ? 1 : 0];
-    narrow(narrowing, q, wantFolders);
     const FileStore &store = *m_store;
     const Boosted &boost = boosted(m_searchContext.list);
 
@@ -553,6 +559,11 @@ QList<FileIndex::Entry> FileCatalog::search(const QString &query, int limit, Fil
     auto shown = [keep](const TierPool &pool) { return std::min(pool.size(), keep); };
     const QByteArray needle = q.toUtf8();
     const bool textOnly = hasLoneSurrogate(q);
+    const std::string_view wanted(needle.constData(), std::size_t(needle.size()));
+    auto holds = [&](QByteArrayView name) {
+        return std::string_view(name.data(), std::size_t(name.size())).find(wanted)
+            != std::string_view::npos;
+    };
     auto consider = [&](quint32 hit) {
         const quint32 index = hit & ~FileStore::PrefixHit;
         int tier = 2;
@@ -596,11 +607,43 @@ QList<FileIndex::Entry> FileCatalog::search(const QString &query, int limit, Fil
         pool.add({index, 0, length}, keep);
     };
 
-    const std::vector<quint32> &hits = narrowing.hits;
-    if (everything) {
-        for (const quint32 hit : hits)
+    // Without a folder list the names are swept shortest first, so that a
+    // common needle needs only the first of its hits. Usage-scored entries
+    // and those added after the walk are looked at apart, whatever their length.
+    if (folders.isEmpty() && !textOnly && store.byLengthEnd() > 0) {
+        const bool narrows = narrowing.complete && !narrowing.query.isEmpty()
+            && q.startsWith(narrowing.query) && narrowing.hits.size() <= NarrowHits;
+        if (narrows || (q == narrowing.query && narrowing.complete)) {
+            narrow(narrowing, q, wantFolders);
+        } else {
+            // A scored hit among the first is kept in its tier as well,
+            // so `keep` of them are enough.
+            const bool complete = store.findShortestFirst(needle, wantFolders, keep, m_spareHits);
+            std::swap(narrowing.hits, m_spareHits);
+            narrowing.query = q;
+            narrowing.complete = complete;
+        }
+        for (const quint32 hit : narrowing.hits) {
+            const quint32 index = hit & ~FileStore::PrefixHit;
+            if (index < store.byLengthEnd() && !boost.contains(index))
+                consider(hit);
+        }
+        auto rest = [&](quint32 index) {
+            const QByteArrayView name = store.lowerName(index);
+            if (store.isDir(index) == wantFolders && store.isLive(index) && holds(name))
+                consider(index | (name.startsWith(needle) ? FileStore::PrefixHit : 0));
+        };
+        for (quint32 index = store.byLengthEnd(); index < store.size(); ++index) {
+            if (!boost.contains(index))
+                rest(index);
+        }
+        for (const quint32 index : boost.indexes)
+            rest(index);
+    } else if (narrow(narrowing, q, wantFolders); everything) {
+        for (const quint32 hit : narrowing.hits)
             consider(hit);
     } else {
+        const std::vector<quint32> &hits = narrowing.hits;
         // Hits are in list order, and a folder's scanned entries are one
         // range of it: only the hits in those ranges and the added ones are read.
         std::vector<std::pair<quint32, quint32>> ranges;

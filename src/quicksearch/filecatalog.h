@@ -74,7 +74,10 @@ private:
     {
         QString query;
         std::vector<quint32> hits;
+        bool complete = true; // all hits of the query, so they may narrow the next one
     };
+    // Up to this many earlier hits are filtered; past it a fresh sweep is quicker.
+    static constexpr std::size_t NarrowHits = 20000;
     // Which list a search reads: its hand-over, its size and its live
     // count; every change after the walk moves one of the last two.
     struct ListVersion
@@ -99,6 +102,7 @@ private:
         quint64 usageRevision = 0;
         bool valid = false;
         std::vector<quint64> bits;
+        std::vector<quint32> indexes;
         bool contains(quint32 index) const
         {
             const std::size_t word = index / 64;

@@ -62,8 +62,21 @@ public:
     // Live files or folders whose lower-cased name holds `needle`, in list
     // order; only among `within` when given. A hit whose name starts with the needle
     // carries PrefixHit.
+    // With `prefixOnly`, only the names that start with the needle.
     void findContaining(QByteArrayView needle, bool folders, const std::vector<quint32> *within,
-        std::vector<quint32> &hits) const;
+        std::vector<quint32> &hits, bool prefixOnly = false) const;
+
+    // The scanned files or folders again, shortest lower-cased name (in
+    // UTF-16 units) first, then in list order; made once after the walk,
+    // off the interface thread. Entries from byLengthEnd() on are not in it.
+    void orderByLength();
+    quint32 byLengthEnd() const { return m_byLengthEnd; }
+    // Live hits among those, swept shortest first. Once `enough` hits
+    // lie inside their names the sweep keeps only names that start with
+    // the needle, and once `enough` of those are found too it stops; the
+    // hits then are not all, and false is returned.
+    bool findShortestFirst(
+        QByteArrayView needle, bool folders, std::size_t enough, std::vector<quint32> &hits) const;
     // Entries before this index came from the walk; later ones were added after it.
     quint32 scannedCount() const { return m_scanned; }
 
@@ -116,4 +129,8 @@ private:
     QHash<QByteArray, quint32> m_added; // relative path -> entry, for entries added after the walk
     quint32 m_scanned = 0;
     int m_live = 0;
+    static constexpr int Longest = 255; // names this long or longer share the last group
+    std::vector<quint32> m_byLength[2]; // files, folders: position -> entry
+    std::vector<char> m_lowerByLength[2]; // their names in that order, each ended by a 0 byte
+    quint32 m_byLengthEnd = 0;
 };
