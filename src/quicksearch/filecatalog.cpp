@@ -639,11 +639,11 @@ QList<FileIndex::Entry> FileCatalog::search(const QString &query, int limit, Fil
         }
         for (const quint32 index : boost.indexes)
             rest(index);
-    } else if (narrow(narrowing, q, wantFolders); everything) {
+    } else if (everything) {
+        narrow(narrowing, q, wantFolders);
         for (const quint32 hit : narrowing.hits)
             consider(hit);
     } else {
-        const std::vector<quint32> &hits = narrowing.hits;
         // Hits are in list order, and a folder's scanned entries are one
         // range of it: only the hits in those ranges and the added ones are read.
         std::vector<std::pair<quint32, quint32>> ranges;
@@ -652,6 +652,38 @@ QList<FileIndex::Entry> FileCatalog::search(const QString &query, int limit, Fil
                 ranges.emplace_back(region.scannedBegin(), region.scannedEnd());
         }
         std::sort(ranges.begin(), ranges.end());
+        std::vector<std::pair<quint32, quint32>> merged;
+        std::size_t inRanges = 0;
+        for (const auto &range : ranges) {
+            if (!merged.empty() && range.first <= merged.back().second)
+                merged.back().second = std::max(merged.back().second, range.second);
+            else
+                merged.push_back(range);
+        }
+        for (const auto &[begin, end] : merged)
+            inRanges += end - begin;
+        // Small folders are searched by themselves rather than in a sweep of all names.
+        const bool narrows = narrowing.complete && !narrowing.query.isEmpty()
+            && q.startsWith(narrowing.query) && narrowing.hits.size() <= NarrowHits;
+        if (!textOnly && inRanges <= RangeEntries && !narrows
+            && !(q == narrowing.query && narrowing.complete)) {
+            m_spareHits.clear();
+            for (const auto &[begin, end] : merged)
+                store.findContainingIn(needle, wantFolders, begin, end, m_spareHits);
+            for (quint32 index = store.scannedCount(); index < store.size(); ++index) {
+                const QByteArrayView name = store.lowerName(index);
+                if (store.isDir(index) == wantFolders && store.isLive(index) && holds(name))
+                    m_spareHits.push_back(
+                        index | (name.startsWith(needle) ? FileStore::PrefixHit : 0));
+            }
+            std::swap(narrowing.hits, m_spareHits);
+            narrowing.query = q;
+            narrowing.complete = true;
+        } else {
+            narrow(narrowing, q, wantFolders);
+        }
+        const std::vector<quint32> &hits = narrowing.hits;
+        ranges = std::move(merged);
         ranges.emplace_back(store.scannedCount(), UINT_MAX);
         auto below
             = [](quint32 hit, quint32 index) { return (hit & ~FileStore::PrefixHit) < index; };

@@ -78,6 +78,8 @@ private:
     };
     // Up to this many earlier hits are filtered; past it a fresh sweep is quicker.
     static constexpr std::size_t NarrowHits = 20000;
+    // Folders of the folder list holding up to this many entries are searched by themselves.
+    static constexpr std::size_t RangeEntries = 100000;
     // Which list a search reads: its hand-over, its size and its live
     // count; every change after the walk moves one of the last two.
     struct ListVersion

@@ -370,6 +370,37 @@ void FileStore::findContaining(QByteArrayView needle, bool folders,
         sweepPlain(sweep, 0, report);
 }
 
+void FileStore::findContainingIn(QByteArrayView needle, bool folders, quint32 begin, quint32 end,
+    std::vector<quint32> &hits) const
+{
+    end = std::min(end, m_scanned);
+    if (needle.isEmpty() || needle.contains('\0') || begin >= end)
+        return;
+    if (folders) {
+        // Folders are few: each is read where it is.
+        for (quint32 index = begin; index < end; ++index) {
+            if (!isDir(index) || !isLive(index))
+                continue;
+            const QByteArrayView name = lowerName(index);
+            if (containsBytes(name, needle))
+                hits.push_back(index | (name.startsWith(needle) ? PrefixHit : 0));
+        }
+        return;
+    }
+    // The names of a range of entries lie together in the buffer.
+    Sweep sweep {m_lower.data() + m_lowerAt[begin], qsizetype(m_lowerAt[end] - m_lowerAt[begin]),
+        needle.data(), needle.size()};
+    sweep.entry = begin;
+    auto report = [&](quint32 index, bool atStart) {
+        if (isLive(index) && !isDir(index))
+            hits.push_back(index | (atStart ? PrefixHit : 0));
+    };
+    if (hasAvx2())
+        sweepAvx2(sweep, report);
+    else
+        sweepPlain(sweep, 0, report);
+}
+
 void FileStore::orderByLength()
 {
     // A counting sort by length; the rare names of Longest units or more

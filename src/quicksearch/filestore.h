@@ -66,6 +66,11 @@ public:
     void findContaining(QByteArrayView needle, bool folders, const std::vector<quint32> *within,
         std::vector<quint32> &hits, bool prefixOnly = false) const;
 
+    // As findContaining, appended to `hits`, among the scanned entries in
+    // [begin, end) only.
+    void findContainingIn(QByteArrayView needle, bool folders, quint32 begin, quint32 end,
+        std::vector<quint32> &hits) const;
+
     // The scanned files or folders again, shortest lower-cased name (in
     // UTF-16 units) first, then in list order; made once after the walk,
     // off the interface thread. Entries from byLengthEnd() on are not in it.
