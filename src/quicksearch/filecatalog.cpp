@@ -12,6 +12,8 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <climits>
+#include <string_view>
 
 namespace {
 
@@ -219,6 +221,7 @@ void FileCatalog::startScan()
         if (auto scanner = factory())
             scanInto(*scanner, root, *store, watcher.get(), *cancel);
         store->finishScan(FileIndex::MaxInPlaceEntries);
+        store->orderByLength();
         if (!cancel->load()) {
             postToApplication([self, store] {
                 if (self)
@@ -248,6 +251,7 @@ void FileCatalog::handOver(std::shared_ptr<FileStore> store)
             old.reset();
             MemoryRelease::returnFreedPages();
         });
+    ++m_handOvers;
     forgetNarrowing();
     m_ready = true;
     m_scanning = false;
@@ -526,16 +530,47 @@ void FileCatalog::notifyReady()
         m_onReady();
 }
 
+FileCatalog::SearchContext FileCatalog::currentContext() const
+{
+    return {{m_handOvers, m_store->size(), m_store->liveCount()}, FolderFilter::folders()};
+}
+
+const FileCatalog::Boosted &FileCatalog::boosted(const ListVersion &list)
+{
+    UsageStats::load();
+    if (m_boosted.valid && m_boosted.list == list
+        && m_boosted.usageRevision == UsageStats::revision())
+        return m_boosted;
+    m_boosted.valid = true;
+    m_boosted.list = list;
+    m_boosted.usageRevision = UsageStats::revision();
+    const FileStore &store = *m_store;
+    m_boosted.bits.assign((std::size_t(store.size()) + 63) / 64, 0);
+    m_boosted.indexes.clear();
+    // Usage keys of files are their paths: found in the tree, checked whole.
+    const QString prefix = m_root + PathPolicy::Separator;
+    const QHash<QString, UsageStats::Stat> &stats = UsageStats::stats();
+    for (auto it = stats.cbegin(); it != stats.cend(); ++it) {
+        if (!it.key().startsWith(prefix))
+            continue;
+        const qint64 found = store.find(QFile::encodeName(it.key().mid(prefix.size())));
+        if (found < 0 || store.pathOf(quint32(found)) != it.key())
+            continue;
+        m_boosted.bits[std::size_t(found) / 64] |= quint64(1) << (found % 64);
+        m_boosted.indexes.push_back(quint32(found));
+    }
+    return m_boosted;
+}
+
 void FileCatalog::narrow(Narrowing &narrowing, const QString &q, bool folders)
 {
-    if (q == narrowing.query)
+    if (q == narrowing.query && narrowing.complete)
         return;
     const FileStore &store = *m_store;
     const bool narrows
         = narrowing.complete && !narrowing.query.isEmpty() && q.startsWith(narrowing.query);
     // Two buffers take turns, so typing allocates nothing once they have grown.
     std::vector<quint32> &hits = m_spareHits;
-    bool complete = true;
     if (hasLoneSurrogate(q)) {
         // No UTF-8 form: compare as text, entry by entry.
         hits.clear();
@@ -551,58 +586,134 @@ void FileCatalog::narrow(Narrowing &narrowing, const QString &q, bool folders)
                 test(i);
         }
     } else {
-        // Without a folder list every hit is accepted, so the pools fill in
-        // walk order and later inside hits can never be ranked.
-        const int enough = FolderFilter::folders().isEmpty() ? FileIndex::PoolPerTier : 0;
-        complete = store.findContaining(
-            q.toUtf8(), folders, narrows ? &narrowing.hits : nullptr, hits, enough);
+        store.findContaining(q.toUtf8(), folders, narrows ? &narrowing.hits : nullptr, hits);
     }
     narrowing.query = q;
-    narrowing.complete = complete;
+    narrowing.complete = true;
     std::swap(narrowing.hits, m_spareHits);
 }
+
+namespace {
+
+// The length of a UTF-8 name in UTF-16 units, or `cap` once it reaches that.
+int unitsUpTo(QByteArrayView name, int cap)
+{
+    int units = 0;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        units += ((byte & 0xC0) != 0x80) + (byte >= 0xF0);
+        if (units >= cap)
+            return cap;
+    }
+    return units;
+}
+
+struct Ranked
+{
+    quint32 index;
+    double score;
+    int length;
+};
+
+// Within a tier: the higher score first, with equal scores the shorter
+// name, then list order.
+bool ranksBefore(const Ranked &a, const Ranked &b)
+{
+    if (a.score != b.score)
+        return a.score > b.score;
+    if (a.length != b.length)
+        return a.length < b.length;
+    return a.index < b.index;
+}
+
+// The best `keep` candidates of one tier. Those with a usage score are
+// few and all kept; the rest rank by length and list order alone, in a
+// bounded heap whose top is the worst kept.
+struct TierPool
+{
+    std::vector<Ranked> scored;
+    std::vector<Ranked> heap;
+
+    std::size_t size() const { return scored.size() + heap.size(); }
+    void add(const Ranked &candidate, std::size_t keep)
+    {
+        if (heap.size() >= keep) {
+            std::pop_heap(heap.begin(), heap.end(), ranksBefore);
+            heap.back() = candidate;
+        } else {
+            heap.push_back(candidate);
+        }
+        std::push_heap(heap.begin(), heap.end(), ranksBefore);
+    }
+    // The length a plain candidate needs to be kept, once the heap is full.
+    int lengthToBeat(std::size_t keep) const
+    {
+        return heap.size() < keep ? INT_MAX : heap.front().length;
+    }
+    void appendBest(std::vector<Ranked> &out, std::size_t keep)
+    {
+        std::sort(scored.begin(), scored.end(), ranksBefore);
+        std::sort_heap(heap.begin(), heap.end(), ranksBefore);
+        const std::size_t fromScored = std::min(keep, scored.size());
+        out.insert(out.end(), scored.begin(), scored.begin() + qsizetype(fromScored));
+        const std::size_t fromHeap = std::min(keep - fromScored, heap.size());
+        out.insert(out.end(), heap.begin(), heap.begin() + qsizetype(fromHeap));
+    }
+};
+
+} // namespace
 
 QList<FileIndex::Entry> FileCatalog::search(const QString &query, int limit, FileIndex::Kind kind)
 {
     const QString q = query.trimmed().toLower();
     if (q.isEmpty() || !m_ready || limit <= 0)
         return {};
+    // Hits kept for narrowing belong to one list and one folder list.
+    SearchContext context = currentContext();
+    if (!(context == m_searchContext)) {
+        forgetNarrowing();
+        m_searchContext = std::move(context);
+    }
     const bool wantFolders = kind == FileIndex::Folders;
     Narrowing &narrowing = m_narrowing[wantFolders ? 1 : 0];
-    narrow(narrowing, q, wantFolders);
     const FileStore &store = *m_store;
+    const Boosted &boost = boosted(m_searchContext.list);
 
     // The folder list is answered from the tree first; accepts() has the last word.
+    const QStringList &folders = m_searchContext.folders;
     std::vector<FileStore::Region> regions;
-    for (const QString &folder : FolderFilter::folders())
+    bool everything = folders.isEmpty();
+    for (const QString &folder : folders) {
         regions.push_back(store.regionUnder(folder));
-    auto mayAccept = [&](quint32 index) {
-        if (regions.empty())
+        everything = everything || regions.back().isEverything();
+    }
+    auto accepted = [&](quint32 index, QString &path) {
+        if (folders.isEmpty())
             return true;
-        for (const FileStore::Region &region : regions) {
-            if (region.contains(store, index))
-                return true;
+        if (!everything) {
+            const bool inside = std::any_of(regions.cbegin(), regions.cend(),
+                [&](const FileStore::Region &region) { return region.contains(store, index); });
+            if (!inside)
+                return false;
         }
-        return false;
+        path = store.pathOf(index);
+        return FolderFilter::accepts(path);
     };
 
-    struct Candidate
-    {
-        quint32 index;
-        int tier;
-        double score;
-        int length;
-        QString path;
-    };
-    std::vector<Candidate> candidates;
-    int inTier[3] = {0, 0, 0};
+    // Every hit is ranked; only the best of each tier are kept. The results
+    // are the first `limit` of the kept, so no tier needs to keep more.
+    const std::size_t keep = std::size_t(std::min(FileIndex::PoolPerTier, limit));
+    TierPool pools[3];
+    auto shown = [keep](const TierPool &pool) { return std::min(pool.size(), keep); };
     const QByteArray needle = q.toUtf8();
     const bool textOnly = hasLoneSurrogate(q);
-    const int pool = FileIndex::PoolPerTier;
-    for (const quint32 hit : narrowing.hits) {
+    const std::string_view wanted(needle.constData(), std::size_t(needle.size()));
+    auto holds = [&](QByteArrayView name) {
+        return std::string_view(name.data(), std::size_t(name.size())).find(wanted)
+            != std::string_view::npos;
+    };
+    auto consider = [&](quint32 hit) {
         const quint32 index = hit & ~FileStore::PrefixHit;
-        if (store.isDir(index) != wantFolders)
-            continue;
         int tier = 2;
         if (textOnly) {
             const QString name = store.lowerNameText(index);
@@ -610,33 +721,137 @@ QList<FileIndex::Entry> FileCatalog::search(const QString &query, int limit, Fil
         } else if (hit & FileStore::PrefixHit) {
             tier = store.lowerName(index).size() == needle.size() ? 0 : 1;
         }
-        if (inTier[tier] >= pool)
-            continue;
-        if (!mayAccept(index))
-            continue;
-        const QString path = store.pathOf(index);
-        if (!FolderFilter::accepts(path))
-            continue;
-        ++inTier[tier];
-        candidates.push_back(
-            {index, tier, UsageStats::scoreFor(path), store.lowerNameLength(index), path});
-        if (inTier[0] >= pool && inTier[1] >= pool && inTier[2] >= pool)
-            break;
+        // A later tier shows nothing once the earlier ones fill the limit.
+        if (tier > 0 && shown(pools[0]) >= std::size_t(limit))
+            return;
+        if (tier > 1 && shown(pools[0]) + shown(pools[1]) >= std::size_t(limit))
+            return;
+        TierPool &pool = pools[tier];
+        QString path;
+        bool checked = false;
+        if (boost.contains(index)) {
+            if (!accepted(index, path))
+                return;
+            checked = true;
+            if (path.isEmpty())
+                path = store.pathOf(index);
+            const double score = UsageStats::scoreFor(path);
+            if (score > 0) {
+                pool.scored.push_back({index, score, store.lowerNameLength(index)});
+                return;
+            }
+        }
+        // A plain candidate is kept only if shorter than the worst kept: a
+        // name has at least a third as many UTF-16 units as UTF-8 bytes.
+        const int toBeat = pool.lengthToBeat(keep);
+        const QByteArrayView name = store.lowerName(index);
+        if (toBeat != INT_MAX && (name.size() + 2) / 3 >= toBeat)
+            return;
+        const int length = unitsUpTo(name, toBeat);
+        if (length >= toBeat)
+            return;
+        if (!checked && !accepted(index, path))
+            return;
+        pool.add({index, 0, length}, keep);
+    };
+
+    // Without a folder list the names are swept shortest first, so that a
+    // common needle needs only the first of its hits. Usage-scored entries
+    // and those added after the walk are looked at apart, whatever their length.
+    if (folders.isEmpty() && !textOnly && store.byLengthEnd() > 0) {
+        const bool narrows = narrowing.complete && !narrowing.query.isEmpty()
+            && q.startsWith(narrowing.query) && narrowing.hits.size() <= NarrowHits;
+        if (narrows || (q == narrowing.query && narrowing.complete)) {
+            narrow(narrowing, q, wantFolders);
+        } else {
+            // A scored hit among the first is kept in its tier as well,
+            // so `keep` of them are enough.
+            const bool complete = store.findShortestFirst(needle, wantFolders, keep, m_spareHits);
+            std::swap(narrowing.hits, m_spareHits);
+            narrowing.query = q;
+            narrowing.complete = complete;
+        }
+        for (const quint32 hit : narrowing.hits) {
+            const quint32 index = hit & ~FileStore::PrefixHit;
+            if (index < store.byLengthEnd() && !boost.contains(index))
+                consider(hit);
+        }
+        auto rest = [&](quint32 index) {
+            const QByteArrayView name = store.lowerName(index);
+            if (store.isDir(index) == wantFolders && store.isLive(index) && holds(name))
+                consider(index | (name.startsWith(needle) ? FileStore::PrefixHit : 0));
+        };
+        for (quint32 index = store.byLengthEnd(); index < store.size(); ++index) {
+            if (!boost.contains(index))
+                rest(index);
+        }
+        for (const quint32 index : boost.indexes)
+            rest(index);
+    } else if (everything) {
+        narrow(narrowing, q, wantFolders);
+        for (const quint32 hit : narrowing.hits)
+            consider(hit);
+    } else {
+        // Hits are in list order, and a folder's scanned entries are one
+        // range of it: only the hits in those ranges and the added ones are read.
+        std::vector<std::pair<quint32, quint32>> ranges;
+        for (const FileStore::Region &region : regions) {
+            if (region.scannedBegin() < region.scannedEnd())
+                ranges.emplace_back(region.scannedBegin(), region.scannedEnd());
+        }
+        std::sort(ranges.begin(), ranges.end());
+        std::vector<std::pair<quint32, quint32>> merged;
+        std::size_t inRanges = 0;
+        for (const auto &range : ranges) {
+            if (!merged.empty() && range.first <= merged.back().second)
+                merged.back().second = std::max(merged.back().second, range.second);
+            else
+                merged.push_back(range);
+        }
+        for (const auto &[begin, end] : merged)
+            inRanges += end - begin;
+        // Small folders are searched by themselves rather than in a sweep of all names.
+        const bool narrows = narrowing.complete && !narrowing.query.isEmpty()
+            && q.startsWith(narrowing.query) && narrowing.hits.size() <= NarrowHits;
+        if (!textOnly && inRanges <= RangeEntries && !narrows
+            && !(q == narrowing.query && narrowing.complete)) {
+            m_spareHits.clear();
+            for (const auto &[begin, end] : merged)
+                store.findContainingIn(needle, wantFolders, begin, end, m_spareHits);
+            for (quint32 index = store.scannedCount(); index < store.size(); ++index) {
+                const QByteArrayView name = store.lowerName(index);
+                if (store.isDir(index) == wantFolders && store.isLive(index) && holds(name))
+                    m_spareHits.push_back(
+                        index | (name.startsWith(needle) ? FileStore::PrefixHit : 0));
+            }
+            std::swap(narrowing.hits, m_spareHits);
+            narrowing.query = q;
+            narrowing.complete = true;
+        } else {
+            narrow(narrowing, q, wantFolders);
+        }
+        const std::vector<quint32> &hits = narrowing.hits;
+        ranges = std::move(merged);
+        ranges.emplace_back(store.scannedCount(), UINT_MAX);
+        auto below
+            = [](quint32 hit, quint32 index) { return (hit & ~FileStore::PrefixHit) < index; };
+        auto from = hits.cbegin();
+        for (const auto &[begin, end] : ranges) {
+            from = std::lower_bound(from, hits.cend(), begin, below);
+            for (; from != hits.cend() && (*from & ~FileStore::PrefixHit) < end; ++from)
+                consider(*from);
+        }
     }
-    std::stable_sort(
-        candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
-            if (a.tier != b.tier)
-                return a.tier < b.tier;
-            if (a.score == b.score)
-                return a.length < b.length;
-            return a.score > b.score;
-        });
-    const auto count = std::min<std::size_t>(candidates.size(), std::size_t(limit));
+
+    std::vector<Ranked> kept;
+    for (TierPool &pool : pools)
+        pool.appendBest(kept, keep);
+    const auto count = std::min<std::size_t>(kept.size(), std::size_t(limit));
     QList<FileIndex::Entry> results;
     results.reserve(qsizetype(count));
     for (std::size_t i = 0; i < count; ++i) {
-        const quint32 index = candidates[i].index;
-        results.append({candidates[i].path, store.lowerNameText(index), store.isDir(index)});
+        const quint32 index = kept[i].index;
+        results.append({store.pathOf(index), store.lowerNameText(index), store.isDir(index)});
     }
     return results;
 }

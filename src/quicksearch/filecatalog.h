@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QThread>
 #include <QTimer>
 
@@ -86,8 +87,45 @@ private:
     {
         QString query;
         std::vector<quint32> hits;
-        bool complete = true; // the hits may narrow the next query
+        bool complete = true; // all hits of the query, so they may narrow the next one
     };
+    // Up to this many earlier hits are filtered; past it a fresh sweep is quicker.
+    static constexpr std::size_t NarrowHits = 20000;
+    // Folders of the folder list holding up to this many entries are searched by themselves.
+    static constexpr std::size_t RangeEntries = 100000;
+    // Which list a search reads: its hand-over, its size and its live
+    // count; every change after the walk moves one of the last two.
+    struct ListVersion
+    {
+        quint64 handOvers = 0;
+        quint32 size = 0;
+        int live = 0;
+        bool operator==(const ListVersion &) const = default;
+    };
+    // Everything but the typed text that decides a search's hits.
+    struct SearchContext
+    {
+        ListVersion list;
+        QStringList folders;
+        bool operator==(const SearchContext &) const = default;
+    };
+    // The entries that have a usage score, one bit each, for the list and
+    // the usage statistics they were found in.
+    struct Boosted
+    {
+        ListVersion list;
+        quint64 usageRevision = 0;
+        bool valid = false;
+        std::vector<quint64> bits;
+        std::vector<quint32> indexes;
+        bool contains(quint32 index) const
+        {
+            const std::size_t word = index / 64;
+            return word < bits.size() && (bits[word] >> (index % 64) & 1u);
+        }
+    };
+    SearchContext currentContext() const;
+    const Boosted &boosted(const ListVersion &list);
     void narrow(Narrowing &narrowing, const QString &q, bool folders);
     void notifyReady();
 
@@ -116,6 +154,9 @@ private:
     qint64 m_lastScanStart = 0;
     qint64 m_lastScanEnd = 0;
     bool m_hasScanned = false;
+    quint64 m_handOvers = 0;
+    SearchContext m_searchContext;
     Narrowing m_narrowing[2]; // files, folders
     std::vector<quint32> m_spareHits;
+    Boosted m_boosted;
 };

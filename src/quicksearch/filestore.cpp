@@ -30,12 +30,13 @@ struct Sweep
     quint32 entry = 0; // entries ended before the current position
     bool entryHit = false; // the current entry was reported already
     bool atStart = true; // the current position starts an entry
-    bool prefixOnly = false; // from here on, only names that start with the needle
+    bool prefixOnly = false; // only names that start with the needle
+    bool stop = false; // no more reports wanted
 };
 
 template<typename Report> void sweepPlain(Sweep &s, qsizetype from, Report &&report)
 {
-    for (qsizetype i = from; i <= s.size - s.length; ++i) {
+    for (qsizetype i = from; i <= s.size - s.length && !s.stop; ++i) {
         const char c = s.hay[i];
         if (c == 0) {
             ++s.entry;
@@ -63,7 +64,7 @@ __attribute__((target("avx2,popcnt,bmi"))) void sweepAvx2(Sweep &s, Report &&rep
     const __m256i first = _mm256_set1_epi8(s.needle[0]);
     const __m256i last = _mm256_set1_epi8(s.needle[s.length - 1]);
     qsizetype at = 0;
-    for (; at + s.length - 1 + 32 <= s.size; at += 32) {
+    for (; at + s.length - 1 + 32 <= s.size && !s.stop; at += 32) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s.hay + at));
         const __m256i b
             = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s.hay + at + s.length - 1));
@@ -96,7 +97,8 @@ __attribute__((target("avx2,popcnt,bmi"))) void sweepAvx2(Sweep &s, Report &&rep
         s.entry += quint32(__builtin_popcount(zeros));
         s.atStart = zeros >> 31;
     }
-    sweepPlain(s, at, report);
+    if (!s.stop)
+        sweepPlain(s, at, report);
 }
 
 bool hasAvx2()
@@ -411,33 +413,133 @@ qint64 FileStore::find(const QByteArray &rel) const
     return added == m_added.cend() ? -1 : qint64(added.value());
 }
 
-bool FileStore::findContaining(QByteArrayView needle, bool folders,
-    const std::vector<quint32> *within, std::vector<quint32> &hits, int enoughInside) const
+void FileStore::findContaining(QByteArrayView needle, bool folders,
+    const std::vector<quint32> *within, std::vector<quint32> &hits, bool prefixOnly) const
 {
     hits.clear();
     if (needle.isEmpty() || needle.contains('\0'))
-        return true;
-    // Filtering many earlier hits one by one costs more than one sweep of the
-    // buffer, which finds the same entries in the same order.
+        return;
+    // Filtering many earlier hits one by one, each a read somewhere in the
+    // list, costs more than one sweep of the buffer, which finds the same
+    // entries in the same order.
     const std::vector<char> &buffer = folders ? m_folderLower : m_lower;
-    if (within && (within->size() <= 1024 || within->size() * 160 < buffer.size())) {
+    if (within && (within->size() <= 1024 || within->size() * 1000 < buffer.size())) {
         for (const quint32 hit : *within) {
             const quint32 index = hit & ~PrefixHit;
             const QByteArrayView name = lowerName(index);
-            if (isLive(index) && containsBytes(name, needle))
+            if (isLive(index)
+                && (prefixOnly ? name.startsWith(needle) : containsBytes(name, needle)))
                 hits.push_back(index | (name.startsWith(needle) ? PrefixHit : 0));
         }
-        return true;
+        return;
     }
     Sweep sweep {buffer.data(), qsizetype(buffer.size()), needle.data(), needle.size()};
-    int inside = 0;
+    sweep.prefixOnly = prefixOnly;
     auto report = [&](quint32 at, bool atStart) {
         const quint32 index = folders ? m_folderEntry[at] : at;
         if (!isLive(index) || isDir(index) != folders)
             return;
         hits.push_back(index | (atStart ? PrefixHit : 0));
-        if (!atStart && enoughInside > 0 && ++inside >= enoughInside)
+    };
+    if (hasAvx2())
+        sweepAvx2(sweep, report);
+    else
+        sweepPlain(sweep, 0, report);
+}
+
+void FileStore::findContainingIn(QByteArrayView needle, bool folders, quint32 begin, quint32 end,
+    std::vector<quint32> &hits) const
+{
+    end = std::min(end, m_scanned);
+    if (needle.isEmpty() || needle.contains('\0') || begin >= end)
+        return;
+    if (folders) {
+        // Folders are few: each is read where it is.
+        for (quint32 index = begin; index < end; ++index) {
+            if (!isDir(index) || !isLive(index))
+                continue;
+            const QByteArrayView name = lowerName(index);
+            if (containsBytes(name, needle))
+                hits.push_back(index | (name.startsWith(needle) ? PrefixHit : 0));
+        }
+        return;
+    }
+    // The names of a range of entries lie together in the buffer.
+    Sweep sweep {m_lower.data() + m_lowerAt[begin], qsizetype(m_lowerAt[end] - m_lowerAt[begin]),
+        needle.data(), needle.size()};
+    sweep.entry = begin;
+    auto report = [&](quint32 index, bool atStart) {
+        if (isLive(index) && !isDir(index))
+            hits.push_back(index | (atStart ? PrefixHit : 0));
+    };
+    if (hasAvx2())
+        sweepAvx2(sweep, report);
+    else
+        sweepPlain(sweep, 0, report);
+}
+
+void FileStore::orderByLength()
+{
+    // A counting sort by length; the rare names of Longest units or more
+    // are put in order among themselves afterwards.
+    const quint32 end = size();
+    std::vector<quint8> units(end);
+    std::vector<quint32> start[2];
+    for (int kind = 0; kind < 2; ++kind)
+        start[kind].assign(Longest + 2, 0);
+    for (quint32 i = 0; i < end; ++i) {
+        units[i] = quint8(std::min(lowerNameLength(i), Longest));
+        ++start[isDir(i)][units[i] + 1];
+    }
+    std::vector<quint32> next[2];
+    for (int kind = 0; kind < 2; ++kind) {
+        std::vector<quint32> &at = start[kind];
+        for (int length = 1; length <= Longest + 1; ++length)
+            at[length] += at[length - 1];
+        m_byLength[kind].assign(at[Longest + 1], 0);
+        next[kind] = at;
+    }
+    for (quint32 i = 0; i < end; ++i)
+        m_byLength[isDir(i)][next[isDir(i)][units[i]]++] = i;
+    for (int kind = 0; kind < 2; ++kind) {
+        std::vector<quint32> &order = m_byLength[kind];
+        std::stable_sort(order.begin() + qsizetype(start[kind][Longest]), order.end(),
+            [this](quint32 a, quint32 b) { return lowerNameLength(a) < lowerNameLength(b); });
+        std::vector<char> &names = m_lowerByLength[kind];
+        names.clear();
+        names.reserve((kind ? m_folderLower : m_lower).size());
+        for (const quint32 index : order) {
+            const QByteArrayView name = lowerName(index);
+            names.insert(names.end(), name.begin(), name.end());
+            names.push_back(0);
+        }
+    }
+    m_byLengthEnd = end;
+}
+
+bool FileStore::findShortestFirst(
+    QByteArrayView needle, bool folders, std::size_t enough, std::vector<quint32> &hits) const
+{
+    hits.clear();
+    if (needle.isEmpty() || needle.contains('\0'))
+        return true;
+    const std::vector<char> &buffer = m_lowerByLength[folders];
+    const std::vector<quint32> &order = m_byLength[folders];
+    Sweep sweep {buffer.data(), qsizetype(buffer.size()), needle.data(), needle.size()};
+    std::size_t inside = 0, prefixes = 0;
+    auto report = [&](quint32 at, bool atStart) {
+        const quint32 index = order[at];
+        if (!isLive(index))
+            return;
+        hits.push_back(index | (atStart ? PrefixHit : 0));
+        // An equal name is shorter than every other hit: all of them
+        // are in when the first longer one comes.
+        if (atStart && lowerName(index).size() == needle.size())
+            return;
+        if (!atStart && ++inside >= enough)
             sweep.prefixOnly = true;
+        if (atStart && ++prefixes >= enough && sweep.prefixOnly)
+            sweep.stop = true;
     };
     if (hasAvx2())
         sweepAvx2(sweep, report);
@@ -517,6 +619,8 @@ std::size_t FileStore::heapBytes() const
 {
     return capacityBytes(m_lower) + capacityBytes(m_folderLower) + capacityBytes(m_folderEntry)
         + capacityBytes(m_lowerAt) + capacityBytes(m_names) + capacityBytes(m_nameAt)
-        + capacityBytes(m_parent) + capacityBytes(m_flags)
+        + capacityBytes(m_parent) + capacityBytes(m_flags) + capacityBytes(m_byLength[0])
+        + capacityBytes(m_byLength[1]) + capacityBytes(m_lowerByLength[0])
+        + capacityBytes(m_lowerByLength[1])
         + std::size_t(m_folders.capacity()) * (sizeof(quint32) + sizeof(Folder) + 8);
 }

@@ -71,12 +71,29 @@ public:
 
     // Live files or folders whose lower-cased name holds `needle`, in list
     // order; only among `within` when given. A hit whose name starts with the needle
-    // carries PrefixHit. With `enoughInside`, once that many hits lie inside
-    // their names, the rest of the sweep keeps only names that
-    // start with the needle (a search never ranks more inside hits than its
-    // pool holds); the result then is not all hits, and false is returned.
-    bool findContaining(QByteArrayView needle, bool folders, const std::vector<quint32> *within,
-        std::vector<quint32> &hits, int enoughInside = 0) const;
+    // carries PrefixHit.
+    // With `prefixOnly`, only the names that start with the needle.
+    void findContaining(QByteArrayView needle, bool folders, const std::vector<quint32> *within,
+        std::vector<quint32> &hits, bool prefixOnly = false) const;
+
+    // As findContaining, appended to `hits`, among the scanned entries in
+    // [begin, end) only.
+    void findContainingIn(QByteArrayView needle, bool folders, quint32 begin, quint32 end,
+        std::vector<quint32> &hits) const;
+
+    // The scanned files or folders again, shortest lower-cased name (in
+    // UTF-16 units) first, then in list order; made once after the walk,
+    // off the interface thread. Entries from byLengthEnd() on are not in it.
+    void orderByLength();
+    quint32 byLengthEnd() const { return m_byLengthEnd; }
+    // Live hits among those, swept shortest first. Once `enough` hits
+    // lie inside their names the sweep keeps only names that start with
+    // the needle, and once `enough` of those are found too it stops; the
+    // hits then are not all, and false is returned.
+    bool findShortestFirst(
+        QByteArrayView needle, bool folders, std::size_t enough, std::vector<quint32> &hits) const;
+    // Entries before this index came from the walk; later ones were added after it.
+    quint32 scannedCount() const { return m_scanned; }
 
     // Which entries lie below a folder, by the path policy's rule, answered
     // from the tree instead of from path texts.
@@ -84,6 +101,10 @@ public:
     {
     public:
         bool contains(const FileStore &store, quint32 index) const;
+        bool isEverything() const { return kind == Everything; }
+        // The scanned entries inside lie in [scannedBegin, scannedEnd).
+        quint32 scannedBegin() const { return kind == Subtree ? begin : 0; }
+        quint32 scannedEnd() const { return kind == Subtree ? end : 0; }
 
     private:
         friend class FileStore;
@@ -124,4 +145,8 @@ private:
     QHash<QByteArray, quint32> m_added; // relative path -> entry, for entries added after the walk
     quint32 m_scanned = 0;
     int m_live = 0;
+    static constexpr int Longest = 255; // names this long or longer share the last group
+    std::vector<quint32> m_byLength[2]; // files, folders: position -> entry
+    std::vector<char> m_lowerByLength[2]; // their names in that order, each ended by a 0 byte
+    quint32 m_byLengthEnd = 0;
 };

@@ -61,6 +61,20 @@ QString SpotlightResultDelegate::typeLabel(const QString &rawType)
     return Tr::t(QStringLiteral("spotlight.type_app"));
 }
 
+QString SpotlightResultDelegate::singleLine(const QString &text)
+{
+    QString line = text;
+    for (QChar &c : line) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\r' || u == u'\v' || u == u'\f' || u == 0x85
+            || c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph)
+            c = QChar(0x2424);
+        else if (c.category() == QChar::Other_Control)
+            c = QChar(QChar::ReplacementCharacter);
+    }
+    return line;
+}
+
 QPainterPath SpotlightResultDelegate::twoRadiusPath(const QRect &rect, int topR, int bottomR)
 {
     const QRectF r(rect);
@@ -96,7 +110,8 @@ void SpotlightResultDelegate::paint(
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::TextAntialiasing);
 
-    const QString title = index.data(Qt::DisplayRole).toString();
+    // A file name may hold a line feed; a row has room for one line.
+    const QString title = singleLine(index.data(Qt::DisplayRole).toString());
     if (index.data(RoleIsHeader).toBool()) {
         painter->setFont(interfaceFont(HeaderPx));
         painter->setPen(QColor(c.onSurfaceVariant));

@@ -43,6 +43,9 @@ public:
     void setLastRowBottomRadius(int r);
 
     static QString typeLabel(const QString &rawType);
+    // The text as one line can show it: line breaks become U+2424 and other
+    // control characters U+FFFD. Only for painting; the row's data is kept.
+    static QString singleLine(const QString &text);
     static QPainterPath twoRadiusPath(const QRect &rect, int topR, int bottomR);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,

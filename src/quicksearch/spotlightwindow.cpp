@@ -91,6 +91,7 @@ SpotlightWindow::SpotlightWindow(LauncherModel *model, QWidget *parent)
         &SpotlightWindow::toggleVisibility);
 
     applyThemeColors();
+    moveToShowPosition();
 
     // Reading the applications and starting the scan would delay the first
     // paint of the main window.
@@ -400,12 +401,17 @@ void SpotlightWindow::prepareShow()
     update();
 }
 
-void SpotlightWindow::finishShow()
+void SpotlightWindow::moveToShowPosition()
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.x() + (area.width() - width()) / 2, area.y() + area.height() / 4);
     }
+}
+
+void SpotlightWindow::finishShow()
+{
+    moveToShowPosition();
     m_anchorPos = pos();
     m_anchorValid = true;
     if (m_fadeAnim) {
@@ -415,7 +421,14 @@ void SpotlightWindow::finishShow()
     }
     m_isClosing = false;
     setWindowOpacity(1.0);
-    WindowActivation::bringToFront(this);
+    // The native window is mapped only after the show handler. Raised and
+    // activated before that, a window manager such as openbox takes it in
+    // at its frame's corner, and Qt then places the menus from (0, 0).
+    const quint32 stamp = WindowActivation::lastHotkeyTime();
+    QTimer::singleShot(0, this, [this, stamp] {
+        if (isVisible() && !m_isClosing)
+            WindowActivation::bringToFront(this, stamp);
+    });
     m_searchInput->setFocus();
     Q_EMIT becameVisible();
 }

@@ -147,6 +147,7 @@ private:
     void applySearchStripStyle();
     void syncShadowLayers();
     void prepareShow();
+    void moveToShowPosition();
     void finishShow();
 
     QListWidgetItem *addRow(const QString &text);

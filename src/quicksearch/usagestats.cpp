@@ -44,6 +44,7 @@ void UsageStats::load()
     if (s_loaded)
         return;
     s_loaded = true;
+    ++s_revision;
 
     const StateFile::Contents contents = StateFile::read(filePath(), StateFile::Shape::Object);
     s_writable = contents.writable;
@@ -85,6 +86,7 @@ void UsageStats::record(const QString &key)
     if (key.isEmpty())
         return;
     load();
+    ++s_revision;
     Stat &stat = stats()[key];
     if (stat.count < std::numeric_limits<int>::max())
         ++stat.count;
@@ -117,6 +119,7 @@ void UsageStats::setDataFolder(const QString &folder)
     s_loaded = false;
     s_writable = true;
     stats().clear();
+    ++s_revision;
 }
 
 qint64 UsageStats::now()

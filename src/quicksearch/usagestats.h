@@ -21,6 +21,9 @@ public:
 
     static void record(const QString &key);
     static double scoreFor(const QString &key);
+    // Changes whenever what was read or recorded changes, so that callers
+    // may keep what they derived from the keys until then.
+    static quint64 revision() { return s_revision; }
 
     static QHash<QString, Stat> &stats();
     static QString filePath();
@@ -40,4 +43,5 @@ private:
     inline static bool s_writable = true;
     inline static std::function<qint64()> s_clock;
     inline static QString s_dataFolder;
+    inline static quint64 s_revision = 0;
 };

@@ -1,6 +1,8 @@
 #include "quicksearch/filecatalog.h"
 
 #include "fakedirectoryscanner.h"
+#include "quicksearch/folderfilter.h"
+#include "quicksearch/usagestats.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -87,8 +89,9 @@ std::shared_ptr<FakeTree> randomTree()
     return tree;
 }
 
-// The ranking spelt out plainly over the whole list: contains, tiers,
-// pools, stable sort with usage scores (all zero here), limit.
+// The ranking spelt out plainly over the whole list: contains, the folder
+// list, tiers, a stable sort by tier, usage score and length, the first
+// pool of each tier, limit.
 QStringList plainRanking(const FileStore &store, const QString &query, int limit, bool folders)
 {
     const QString q = query.trimmed().toLower();
@@ -96,27 +99,53 @@ QStringList plainRanking(const FileStore &store, const QString &query, int limit
     {
         quint32 index;
         int tier;
+        double score;
         int length;
     };
     QList<Candidate> candidates;
-    int inTier[3] = {0, 0, 0};
     for (quint32 i = 0; i < store.size() && !q.isEmpty(); ++i) {
         const QString name = store.lowerNameText(i);
-        if (!store.isLive(i) || !name.contains(q) || store.isDir(i) != folders)
+        if (!store.isLive(i) || !name.contains(q) || store.isDir(i) != folders
+            || !FolderFilter::accepts(store.pathOf(i)))
             continue;
         const int tier = name == q ? 0 : (name.startsWith(q) ? 1 : 2);
-        if (inTier[tier] >= FileIndex::PoolPerTier)
-            continue;
-        ++inTier[tier];
-        candidates.append({i, tier, int(name.size())});
+        candidates.append({i, tier, UsageStats::scoreFor(store.pathOf(i)), int(name.size())});
     }
     std::stable_sort(candidates.begin(), candidates.end(), [](const auto &a, const auto &b) {
-        return a.tier != b.tier ? a.tier < b.tier : a.length < b.length;
+        if (a.tier != b.tier)
+            return a.tier < b.tier;
+        return a.score == b.score ? a.length < b.length : a.score > b.score;
     });
     QStringList paths;
-    for (qsizetype i = 0; i < std::min<qsizetype>(limit, candidates.size()); ++i)
-        paths.append(store.pathOf(candidates[i].index));
+    int inTier[3] = {0, 0, 0};
+    for (const Candidate &candidate : std::as_const(candidates)) {
+        if (paths.size() >= limit)
+            break;
+        if (inTier[candidate.tier]++ < FileIndex::PoolPerTier)
+            paths.append(store.pathOf(candidate.index));
+    }
     return paths;
+}
+
+// Five hundred projects under src, walked before Documents, each with a
+// readme and an old report.
+std::shared_ptr<FakeTree> crowdedTree()
+{
+    auto tree = std::make_shared<FakeTree>();
+    tree->folders[""] = {{"Documents", true}, {"src", true}};
+    tree->folders["Documents"] = {{"README.md", false}, {"q3-report.pdf", false},
+        {"readme-of-the-whole-team.markdown", false}, {"readme.txt", false}, {"sub", true}};
+    tree->folders["Documents/sub"] = {{"report.odt", false}};
+    QList<QPair<QByteArray, bool>> projects;
+    for (int i = 0; i < 500; ++i) {
+        const QByteArray name = "p" + QByteArray::number(i);
+        projects.append({name, true});
+        tree->folders["src/" + name]
+            = {{"old-report-" + QByteArray::number(i) + ".txt", false}, {"readme.rst.in", false}};
+    }
+    std::sort(projects.begin(), projects.end());
+    tree->folders["src"] = projects;
+    return tree;
 }
 
 QStringList pathsOf(const QList<FileIndex::Entry> &entries)
@@ -141,6 +170,7 @@ class TestFileCatalog : public QObject
     Q_OBJECT
 
     qint64 m_now = 100000;
+    std::unique_ptr<QTemporaryDir> m_state;
 
     std::unique_ptr<FileCatalog> readyCatalog(
         const QString &root, std::shared_ptr<FakeTree> tree = nullptr)
@@ -155,7 +185,30 @@ class TestFileCatalog : public QObject
         return catalog;
     }
 
+    static QStringList absolute(const QString &root, const QStringList &rels)
+    {
+        QStringList paths;
+        for (const QString &rel : rels)
+            paths.append(rel.startsWith('/') ? rel : rel.isEmpty() ? root : root + '/' + rel);
+        return paths;
+    }
+
 private Q_SLOTS:
+    void init()
+    {
+        // Usage counts and the folder list of this test alone.
+        m_state = std::make_unique<QTemporaryDir>();
+        UsageStats::setDataFolder(m_state->path());
+        UsageStats::setClock([] { return qint64(1700000000); });
+        FolderFilter::setDataFolder(m_state->path());
+    }
+
+    void cleanup()
+    {
+        FolderFilter::setFolders({});
+        UsageStats::setClock({});
+    }
+
     void walkSkipsFoldersAndKeepsStackOrder()
     {
         QTemporaryDir dir;
@@ -298,6 +351,198 @@ private Q_SLOTS:
         QCOMPARE(found.last(), QStringLiteral("/r/zf"));
     }
 
+    void searchWithAFolderListFindsEveryMatchInside_data()
+    {
+        QTest::addColumn<QStringList>("whileTyping");
+        QTest::addColumn<QStringList>("atTheEnd");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList inDocuments {"Documents/sub/report.odt", "Documents/q3-report.pdf"};
+        QTest::newRow("folder chosen after typing")
+            << QStringList() << QStringList {"Documents"} << inDocuments;
+        QTest::newRow("folder chosen before typing")
+            << QStringList {"Documents"} << QStringList {"Documents"} << inDocuments;
+        QTest::newRow("folder changed") << QStringList {"Documents/sub"} << QStringList {"src/p7"}
+                                        << QStringList {"src/p7/old-report-7.txt"};
+        QTest::newRow("two folders, one inside the other")
+            << QStringList() << QStringList {"Documents/sub", "src/p499", "Documents"}
+            << QStringList {"Documents/sub/report.odt", "Documents/q3-report.pdf",
+                   "src/p499/old-report-499.txt"};
+        QTest::newRow("folder removed after typing")
+            << QStringList {"Documents/sub"} << QStringList() << QStringList();
+        QTest::newRow("the home folder itself")
+            << QStringList {"Documents"} << QStringList {""} << QStringList();
+        QTest::newRow("a folder outside the home")
+            << QStringList() << QStringList {"/elsewhere"} << QStringList();
+    }
+
+    // An empty expectation means: as the plain ranking has it.
+    void searchWithAFolderListFindsEveryMatchInside()
+    {
+        QFETCH(QStringList, whileTyping);
+        QFETCH(QStringList, atTheEnd);
+        QFETCH(QStringList, expected);
+        const QString root = QStringLiteral("/home/u");
+        auto catalog = readyCatalog(root, crowdedTree());
+        QVERIFY(catalog);
+        FolderFilter::setFolders(absolute(root, whileTyping));
+        for (const char *typed : {"r", "re", "rep", "repo", "repor", "report"})
+            catalog->search(typed, 12, FileIndex::Files);
+        FolderFilter::setFolders(absolute(root, atTheEnd));
+        const QStringList found = pathsOf(catalog->search("report", 12, FileIndex::Files));
+        const QStringList plain = plainRanking(catalog->store(), "report", 12, false);
+        if (!expected.isEmpty())
+            QCOMPARE(found, absolute(root, expected));
+        QCOMPARE(found, plain);
+        QVERIFY(found.size() > (atTheEnd.isEmpty() || atTheEnd == QStringList {""} ? 10 : 0)
+            || atTheEnd == QStringList {"/elsewhere"});
+    }
+
+    void searchSeesAChangeAppliedWithoutAFlush()
+    {
+        QTemporaryDir dir;
+        touch(dir.filePath("reply.txt"));
+        auto catalog = readyCatalog(dir.path());
+        QVERIFY(catalog);
+        QCOMPARE(catalog->search("rep", 10, FileIndex::Files).size(), 1);
+        touch(dir.filePath("report.txt"));
+        QVERIFY(catalog->applyChange({Change::Added, "report.txt"}));
+        QCOMPARE(pathsOf(catalog->search("repo", 10, FileIndex::Files)),
+            QStringList {dir.filePath("report.txt")});
+        QVERIFY(catalog->applyChange({Change::Removed, "reply.txt"}));
+        QCOMPARE(catalog->search("rep", 10, FileIndex::Files).size(), 1);
+
+        // Added below a folder of the list after the walk.
+        touch(dir.filePath("sub/old.txt"));
+        catalog = readyCatalog(dir.path());
+        QVERIFY(catalog);
+        FolderFilter::setFolders({dir.filePath("sub")});
+        QVERIFY(catalog->search("rep", 10, FileIndex::Files).isEmpty());
+        touch(dir.filePath("sub/report2.txt"));
+        QVERIFY(catalog->applyChange({Change::Added, "sub/report2.txt"}));
+        QCOMPARE(pathsOf(catalog->search("rep", 10, FileIndex::Files)),
+            QStringList {dir.filePath("sub/report2.txt")});
+    }
+
+    void searchKeepsTheBestOfATierNotTheFirstFound_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("count");
+        QTest::newRow("a window's worth") << 12 << 12;
+        QTest::newRow("more than a pool") << 1000 << FileIndex::PoolPerTier;
+    }
+
+    void searchKeepsTheBestOfATierNotTheFirstFound()
+    {
+        QFETCH(int, limit);
+        QFETCH(int, count);
+        const QString root = QStringLiteral("/home/u");
+        auto catalog = readyCatalog(root, crowdedTree());
+        QVERIFY(catalog);
+        // Five hundred readme.rst.in are walked first; the best come later.
+        for (int i = 0; i < 10; ++i)
+            UsageStats::record(root + "/Documents/readme-of-the-whole-team.markdown");
+        const QStringList found = pathsOf(catalog->search("readme", limit, FileIndex::Files));
+        QCOMPARE(found.size(), count);
+        QCOMPARE(found.mid(0, 4),
+            absolute(root,
+                {"Documents/readme-of-the-whole-team.markdown", "Documents/README.md",
+                    "Documents/readme.txt", "src/p99/readme.rst.in"}));
+        QCOMPARE(found, plainRanking(catalog->store(), "readme", limit, false));
+    }
+
+    void searchMatchesThePlainRankingWithUsageAndFolders_data()
+    {
+        QTest::addColumn<QString>("folders");
+        QTest::newRow("no folder list") << "";
+        QTest::newRow("the largest folder") << "largest";
+        QTest::newRow("a folder and one inside it") << "nested";
+        QTest::newRow("the home folder") << "home";
+    }
+
+    void searchMatchesThePlainRankingWithUsageAndFolders()
+    {
+        QFETCH(QString, folders);
+        auto catalog = readyCatalog("/home/u", randomTree());
+        QVERIFY(catalog);
+        const FileStore &store = catalog->store();
+        // Usage on every 23rd entry, with counts and ages that differ.
+        for (quint32 i = 0; i < store.size(); i += 23) {
+            UsageStats::setClock([i] { return qint64(1700000000) - qint64(i % 7) * 86400 * 9; });
+            for (quint32 n = 0; n <= i % 3; ++n)
+                UsageStats::record(store.pathOf(i));
+        }
+        UsageStats::setClock([] { return qint64(1700000000); });
+
+        QStringList list;
+        if (folders == "home") {
+            list = {"/home/u"};
+        } else if (!folders.isEmpty()) {
+            QString largest, inside;
+            int most = -1;
+            for (quint32 i = 0; i < store.size(); ++i) {
+                if (!store.isDir(i))
+                    continue;
+                const int count = store.countUnder({store.pathOf(i)}).first();
+                if (count > most) {
+                    most = count;
+                    largest = store.pathOf(i);
+                }
+            }
+            for (quint32 i = 0; i < store.size() && inside.isEmpty(); ++i) {
+                if (store.isDir(i) && store.pathOf(i).startsWith(largest + '/'))
+                    inside = store.pathOf(i);
+            }
+            QVERIFY(most > 100 && !inside.isEmpty());
+            list = folders == "largest" ? QStringList {largest} : QStringList {inside, largest};
+        }
+        FolderFilter::setFolders(list);
+        const QStringList typed = {"r", "re", "rep", "repo", "re", "a", "ab", "abé", "ab", "e", "é",
+            "éx", "日", "日本", "x", "xa", "i̇", "ss", "ß", "o", "o.", "o.b", "-", "ba", "b"};
+        for (const QString &query : typed) {
+            for (FileIndex::Kind kind : {FileIndex::Files, FileIndex::Folders}) {
+                for (int limit : {12, 1000}) {
+                    const QStringList expected
+                        = plainRanking(store, query, limit, kind == FileIndex::Folders);
+                    QCOMPARE(pathsOf(catalog->search(query, limit, kind)), expected);
+                }
+            }
+        }
+    }
+
+    void searchShowsLaterTiersPastAFullPool_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("tail");
+        QTest::newRow("a full pool, then the other tiers")
+            << 1000 << FileIndex::PoolPerTier + 2 << QStringList {"/r/a/fa", "/r/a/zf"};
+        QTest::newRow("the limit inside the pool") << 12 << 12 << QStringList {};
+    }
+
+    void searchShowsLaterTiersPastAFullPool()
+    {
+        QFETCH(int, limit);
+        QFETCH(int, count);
+        QFETCH(QStringList, tail);
+        // Two hundred and fifty files named just f, walked before the others.
+        auto tree = std::make_shared<FakeTree>();
+        tree->folders["a"] = {{"fa", false}, {"zf", false}};
+        QList<QPair<QByteArray, bool>> top {{"a", true}};
+        for (int i = 0; i < 250; ++i) {
+            const QByteArray name = "d" + QByteArray::number(i);
+            top.append({name, true});
+            tree->folders[name] = {{"f", false}};
+        }
+        std::sort(top.begin(), top.end());
+        tree->folders[""] = top;
+        auto catalog = readyCatalog("/r", tree);
+        QVERIFY(catalog);
+        const QStringList found = pathsOf(catalog->search("f", limit, FileIndex::Files));
+        QCOMPARE(found.size(), count);
+        QCOMPARE(found.mid(found.size() - tail.size()), tail);
+        QCOMPARE(found, plainRanking(catalog->store(), "f", limit, false));
+    }
+
     void searchBeforeTheFirstHandOverFindsNothing()
     {
         auto tree = searchTree();
@@ -333,9 +578,8 @@ private Q_SLOTS:
         QVERIFY(catalog);
         QVERIFY(catalog->store().size() > 5000);
         std::vector<quint32> hits;
-        QVERIFY2(
-            !catalog->store().findContaining("a", false, nullptr, hits, FileIndex::PoolPerTier),
-            "the pools fill, so the sweep narrows to prefixes");
+        catalog->store().findContaining("a", false, nullptr, hits);
+        QVERIFY2(hits.size() > 3 * std::size_t(FileIndex::PoolPerTier), "every pool fills");
         const QStringList typed = {"r", "re", "rep", "repo", "re", "a", "ab", "abé", "ab", "e", "é",
             "éx", "日", "日本", "x", "xa", "i̇", "ss", "ß", "o", "o.", "o.b", "-", "ba", "b"};
         for (const QString &query : typed) {

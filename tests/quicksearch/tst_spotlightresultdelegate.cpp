@@ -94,6 +94,8 @@ private Q_SLOTS:
     void badgeShowsIconImageOrGlyph_data();
     void badgeShowsIconImageOrGlyph();
     void longTitleEndsInAnEllipsis();
+    void controlCharactersShowAsSymbolsOnOneLine_data();
+    void controlCharactersShowAsSymbolsOnOneLine();
 
 private:
     QTemporaryDir m_dir;
@@ -333,6 +335,56 @@ void TstSpotlightResultDelegate::longTitleEndsInAnEllipsis()
     const QRect tail = boundsOf(image.copy(60 + text.right() - 7, 4, 8, 56), ink, 40);
     QVERIFY2(tail.height() * 3 < text.height(), qPrintable(QString::number(tail.height())));
     QVERIFY(tail.bottom() >= text.bottom() - 2);
+}
+
+void TstSpotlightResultDelegate::controlCharactersShowAsSymbolsOnOneLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("header");
+    const QString nl(QChar(0x2424));
+    const QString bad(QChar(QChar::ReplacementCharacter));
+    QTest::newRow("line feed") << "q3\nreport.pdf"
+                               << "q3" + nl + "report.pdf" << false;
+    QTest::newRow("carriage return and line feed") << "a\r\nb"
+                                                   << "a" + nl + nl + "b" << false;
+    QTest::newRow("line and paragraph separators") << QString::fromUtf16(u"a\u2028b\u2029c\u0085d")
+                                                   << "a" + nl + "b" + nl + "c" + nl + "d" << false;
+    QTest::newRow("tab, escape, delete and a C1 control")
+        << QString::fromUtf16(u"a\tb\u001Bc\u007Fd\u009Be")
+        << "a" + bad + "b" + bad + "c" + bad + "d" + bad + "e" << false;
+    QTest::newRow("a header") << "Files\non this PC"
+                              << "Files" + nl + "on this PC" << true;
+    QTest::newRow("printable text is kept")
+        << QString::fromUtf16(u"r\u00E9sum\u00E9 \u65E5\u672C.txt")
+        << QString::fromUtf16(u"r\u00E9sum\u00E9 \u65E5\u672C.txt") << false;
+}
+
+void TstSpotlightResultDelegate::controlCharactersShowAsSymbolsOnOneLine()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QFETCH(bool, header);
+    QCOMPARE(D::singleLine(text), shown);
+
+    // Painted exactly as the visible form, in one line.
+    Row raw;
+    raw.text = text;
+    raw.header = header;
+    Row visible = raw;
+    visible.text = shown;
+    QCOMPARE(paintRow(raw), paintRow(visible));
+
+    // The row's own text stays as it is, for assistive tools and the launch.
+    QStandardItemModel model;
+    model.appendRow(new QStandardItem(text));
+    D delegate;
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, Width, D::RowHeight);
+    QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    delegate.paint(&painter, option, model.index(0, 0));
+    QCOMPARE(model.index(0, 0).data(Qt::DisplayRole).toString(), text);
 }
 
 QTEST_MAIN(TstSpotlightResultDelegate)

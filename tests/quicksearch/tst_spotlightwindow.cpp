@@ -76,6 +76,7 @@ private Q_SLOTS:
     void returnLaunchesOnlyResultRows();
     void escapeInTheFieldFadesTheWindowOut();
     void everyShowStartsEmptyAndCentred();
+    void filterMenuOpensUnderItsChipOnTheFirstShow();
     void inlineHintFollowsTheCaret_data();
     void inlineHintFollowsTheCaret();
     void dialogsStartLevelWithTheShell_data();
@@ -515,6 +516,24 @@ void TstSpotlightWindow::everyShowStartsEmptyAndCentred()
     QCOMPARE(m_window->windowOpacity(), 1.0);
     QVERIFY(field()->text().isEmpty());
     QCOMPARE(list()->count(), 0);
+}
+
+void TstSpotlightWindow::filterMenuOpensUnderItsChipOnTheFirstShow()
+{
+    // Already where it will be shown, so the native window is made there.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint centred(area.x() + (area.width() - 584) / 2, area.y() + area.height() / 4);
+    QCOMPARE(m_window->pos(), centred);
+
+    QVERIFY(showWindow());
+    QCOMPARE(m_window->pos(), centred);
+    QCOMPARE(m_window->windowHandle()->position(), centred);
+    auto *chip = m_window->findChild<GlyphButton *>(QStringLiteral("spotlightFilterButton"));
+    QVERIFY(chip);
+    const QPoint underChip = centred + chip->mapTo(m_window, QPoint(0, chip->height() + 4));
+    QPoint opened;
+    runMenu([&](QMenu *menu) { opened = menu->pos(); });
+    QCOMPARE(opened, underChip);
 }
 
 void TstSpotlightWindow::inlineHintFollowsTheCaret_data()
