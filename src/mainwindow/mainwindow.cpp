@@ -178,6 +178,10 @@ void MainWindow::toggleVisibility()
     // running to its end.
     if (isHiddenOrFading())
         show();
+    else if (!m_activationProbe())
+        // Shown but never given the activation (a window manager may refuse it
+        // at start-up): the user cannot see it, so the key brings it forward.
+        WindowActivation::bringToFront(this, WindowActivation::lastHotkeyTime());
     else
         fadeOutAndHide();
 }

@@ -347,6 +347,29 @@ private Q_SLOTS:
         QCOMPARE(fadeAnimations(window), 0);
     }
 
+    void hotkeyHidesOnlyAWindowThatHasTheActivation_data()
+    {
+        QTest::addColumn<bool>("active");
+        QTest::newRow("active: hides") << true;
+        QTest::newRow("shown but never activated: stays") << false;
+    }
+
+    void hotkeyHidesOnlyAWindowThatHasTheActivation()
+    {
+        QFETCH(bool, active);
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.setActivationProbe([active] { return active; });
+        window.toggleVisibility();
+        QTRY_COMPARE(window.isHidden(), active);
+        if (!active) {
+            QTest::qWait(MainWindow::FadeOutMs * 2);
+            QVERIFY(window.isVisible());
+            QCOMPARE(window.windowOpacity(), 1.0);
+        }
+    }
+
     void everyShowStartsAtHome_data()
     {
         QTest::addColumn<bool>("editor");
