@@ -35,9 +35,13 @@ QPixmap load(const QString &path, const QSize &px, Qt::AspectRatioMode mode, qre
     ++s_reads;
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    const QImage image = reader.read();
+    QImage image = reader.read();
     if (image.isNull())
         return {};
+    // A 1-bit image would become a bitmap pixmap, painted in black and white.
+    if (image.depth() < 32)
+        image.convertTo(
+            image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     QPixmap scaled = QPixmap::fromImage(image.scaled(px, mode, Qt::SmoothTransformation));
     scaled.setDevicePixelRatio(dpr);
     return scaled;

@@ -21,6 +21,7 @@ private Q_SLOTS:
     void scalesKeepingOrIgnoringTheAspect();
     void readsOnlyImagesInRegularFiles_data();
     void readsOnlyImagesInRegularFiles();
+    void keepsTheColoursOfATwoColourImage();
 
 private:
     QString writeImage(const QString &name, const QSize &size, const QColor &color);
@@ -128,6 +129,21 @@ void TstIconPixmapCache::readsOnlyImagesInRegularFiles()
     QVERIFY(IconPixmapCache::pixmap(path, QSize(22, 22)).isNull());
     QVERIFY(IconPixmapCache::pixmap(path, QSize(22, 22)).isNull());
     QCOMPARE(IconPixmapCache::reads(), before + reads);
+}
+
+void TstIconPixmapCache::keepsTheColoursOfATwoColourImage()
+{
+    // Image tools save a plain one-colour picture as a 1-bit palette file.
+    QImage mono(64, 64, QImage::Format_Mono);
+    mono.setColorTable({qRgb(224, 32, 32), qRgb(0, 0, 0)});
+    mono.fill(0);
+    const QString path = m_dir.filePath(QStringLiteral("mono.png"));
+    QVERIFY(mono.save(path));
+
+    const QImage shown = IconPixmapCache::pixmap(path, QSize(22, 22)).toImage();
+    QVERIFY(!shown.isNull());
+    for (const QPoint &p : {QPoint(2, 2), QPoint(11, 11), QPoint(12, 11), QPoint(20, 19)})
+        QCOMPARE(shown.pixelColor(p).name(), QStringLiteral("#e02020"));
 }
 
 QTEST_MAIN(TstIconPixmapCache)
