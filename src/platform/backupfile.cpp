@@ -22,7 +22,7 @@ QString backupPath(const QString &filePath)
     return filePath + QStringLiteral(".bak");
 }
 
-bool moveAside(const QString &filePath, const QString &reason)
+bool moveAsideQuietly(const QString &filePath)
 {
     const QString backup = backupPath(filePath);
     // An earlier backup may be the user's only copy of their real data.
@@ -41,8 +41,15 @@ bool moveAside(const QString &filePath, const QString &reason)
         qWarning().noquote() << "Gagal memindahkan" << filePath << "ke" << backup;
         return false;
     }
-    qWarning().noquote() << "File data tidak terbaca dipindahkan ke" << backup + QLatin1Char(':')
-                         << reason;
+    return true;
+}
+
+bool moveAside(const QString &filePath, const QString &reason)
+{
+    if (!moveAsideQuietly(filePath))
+        return false;
+    qWarning().noquote() << "File data tidak terbaca dipindahkan ke"
+                         << backupPath(filePath) + QLatin1Char(':') << reason;
     return true;
 }
 

@@ -13,4 +13,8 @@ QString backupPath(const QString &filePath);
 // under the lowest free numbered name (".bak.1", ".bak.2", ...).
 bool moveAside(const QString &filePath, const QString &reason);
 
+// The same, for a caller that says why in its own words: only a failure is
+// logged.
+bool moveAsideQuietly(const QString &filePath);
+
 } // namespace BackupFile

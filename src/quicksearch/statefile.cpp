@@ -1,9 +1,9 @@
 #include "quicksearch/statefile.h"
 
+#include "platform/backupfile.h"
 #include "platform/regularfile.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -86,18 +86,10 @@ bool StateFile::write(const QString &path, const QJsonDocument &document)
 
 QString StateFile::backupPath(const QString &path)
 {
-    return path + QStringLiteral(".bak");
+    return BackupFile::backupPath(path);
 }
 
 bool StateFile::moveAside(const QString &path)
 {
-    const QString backup = backupPath(path);
-    if (taken(backup)) {
-        int n = 1;
-        while (taken(backup + u'.' + QString::number(n)))
-            ++n;
-        if (!QFile::rename(backup, backup + u'.' + QString::number(n)))
-            return false;
-    }
-    return QFile::rename(path, backup);
+    return BackupFile::moveAsideQuietly(path);
 }
