@@ -708,9 +708,15 @@ QList<FileIndex::Entry> FileCatalog::search(const QString &query, int limit, Fil
     const QByteArray needle = q.toUtf8();
     const bool textOnly = hasLoneSurrogate(q);
     const std::string_view wanted(needle.constData(), std::size_t(needle.size()));
-    auto holds = [&](QByteArrayView name) {
-        return std::string_view(name.data(), std::size_t(name.size())).find(wanted)
-            != std::string_view::npos;
+    // Entries outside the sweeps (added after the walk, usage-scored) are
+    // matched one by one.
+    auto matchOne = [&](quint32 index, auto &&take) {
+        const QByteArrayView name = store.lowerName(index);
+        if (store.isDir(index) != wantFolders || !store.isLive(index)
+            || std::string_view(name.data(), std::size_t(name.size())).find(wanted)
+                == std::string_view::npos)
+            return;
+        take(index | (name.startsWith(needle) ? FileStore::PrefixHit : 0));
     };
     auto consider = [&](quint32 hit) {
         const quint32 index = hit & ~FileStore::PrefixHit;
@@ -755,13 +761,16 @@ QList<FileIndex::Entry> FileCatalog::search(const QString &query, int limit, Fil
         pool.add({index, 0, length}, keep);
     };
 
+    // The previous hits serve again for the same text, and a few of them
+    // narrow to a longer one quicker than a sweep.
+    const bool reusable = q == narrowing.query && narrowing.complete;
+    const bool narrows = narrowing.complete && !narrowing.query.isEmpty()
+        && q.startsWith(narrowing.query) && narrowing.hits.size() <= NarrowHits;
     // Without a folder list the names are swept shortest first, so that a
     // common needle needs only the first of its hits. Usage-scored entries
     // and those added after the walk are looked at apart, whatever their length.
     if (folders.isEmpty() && !textOnly && store.byLengthEnd() > 0) {
-        const bool narrows = narrowing.complete && !narrowing.query.isEmpty()
-            && q.startsWith(narrowing.query) && narrowing.hits.size() <= NarrowHits;
-        if (narrows || (q == narrowing.query && narrowing.complete)) {
+        if (narrows || reusable) {
             narrow(narrowing, q, wantFolders);
         } else {
             // A scored hit among the first is kept in its tier as well,
@@ -776,11 +785,7 @@ QList<FileIndex::Entry> FileCatalog::search(const QString &query, int limit, Fil
             if (index < store.byLengthEnd() && !boost.contains(index))
                 consider(hit);
         }
-        auto rest = [&](quint32 index) {
-            const QByteArrayView name = store.lowerName(index);
-            if (store.isDir(index) == wantFolders && store.isLive(index) && holds(name))
-                consider(index | (name.startsWith(needle) ? FileStore::PrefixHit : 0));
-        };
+        auto rest = [&](quint32 index) { matchOne(index, consider); };
         for (quint32 index = store.byLengthEnd(); index < store.size(); ++index) {
             if (!boost.contains(index))
                 rest(index);
@@ -811,19 +816,12 @@ QList<FileIndex::Entry> FileCatalog::search(const QString &query, int limit, Fil
         for (const auto &[begin, end] : merged)
             inRanges += end - begin;
         // Small folders are searched by themselves rather than in a sweep of all names.
-        const bool narrows = narrowing.complete && !narrowing.query.isEmpty()
-            && q.startsWith(narrowing.query) && narrowing.hits.size() <= NarrowHits;
-        if (!textOnly && inRanges <= RangeEntries && !narrows
-            && !(q == narrowing.query && narrowing.complete)) {
+        if (!textOnly && inRanges <= RangeEntries && !narrows && !reusable) {
             m_spareHits.clear();
             for (const auto &[begin, end] : merged)
                 store.findContainingIn(needle, wantFolders, begin, end, m_spareHits);
-            for (quint32 index = store.scannedCount(); index < store.size(); ++index) {
-                const QByteArrayView name = store.lowerName(index);
-                if (store.isDir(index) == wantFolders && store.isLive(index) && holds(name))
-                    m_spareHits.push_back(
-                        index | (name.startsWith(needle) ? FileStore::PrefixHit : 0));
-            }
+            for (quint32 index = store.scannedCount(); index < store.size(); ++index)
+                matchOne(index, [this](quint32 hit) { m_spareHits.push_back(hit); });
             std::swap(narrowing.hits, m_spareHits);
             narrowing.query = q;
             narrowing.complete = true;

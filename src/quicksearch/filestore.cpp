@@ -107,6 +107,15 @@ bool hasAvx2()
     return supported;
 }
 
+// The whole sweep, on the widest units this processor has.
+template<typename Report> void runSweep(Sweep &s, Report &&report)
+{
+    if (hasAvx2())
+        sweepAvx2(s, report);
+    else
+        sweepPlain(s, 0, report);
+}
+
 bool containsBytes(QByteArrayView hay, QByteArrayView needle)
 {
     const qsizetype last = hay.size() - needle.size();
@@ -441,10 +450,7 @@ void FileStore::findContaining(QByteArrayView needle, bool folders,
             return;
         hits.push_back(index | (atStart ? PrefixHit : 0));
     };
-    if (hasAvx2())
-        sweepAvx2(sweep, report);
-    else
-        sweepPlain(sweep, 0, report);
+    runSweep(sweep, report);
 }
 
 void FileStore::findContainingIn(QByteArrayView needle, bool folders, quint32 begin, quint32 end,
@@ -472,10 +478,7 @@ void FileStore::findContainingIn(QByteArrayView needle, bool folders, quint32 be
         if (isLive(index) && !isDir(index))
             hits.push_back(index | (atStart ? PrefixHit : 0));
     };
-    if (hasAvx2())
-        sweepAvx2(sweep, report);
-    else
-        sweepPlain(sweep, 0, report);
+    runSweep(sweep, report);
 }
 
 void FileStore::orderByLength()
@@ -541,10 +544,7 @@ bool FileStore::findShortestFirst(
         if (atStart && ++prefixes >= enough && sweep.prefixOnly)
             sweep.stop = true;
     };
-    if (hasAvx2())
-        sweepAvx2(sweep, report);
-    else
-        sweepPlain(sweep, 0, report);
+    runSweep(sweep, report);
     return !sweep.prefixOnly;
 }
 
