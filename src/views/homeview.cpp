@@ -167,19 +167,20 @@ void HomeView::setupUI()
     m_homeTemplateBtn->setAccessibleName(Tr::t(QStringLiteral("template.from_template")));
     m_homeSettingsBtn = makeHeaderButton(QStringLiteral("homeSettingsBtn"), SettingsGlyph);
     m_homeSettingsBtn->setAccessibleName(Tr::t(QStringLiteral("settings.title")));
-    // Clickable in reorder mode too: the pending order must not outlive it.
-    connect(m_homeAddBtn, &QPushButton::clicked, this, [this] {
-        exitReorderMode(false);
-        Q_EMIT addActionsMenuRequested();
-    });
-    connect(m_homeTemplateBtn, &QPushButton::clicked, this, [this] {
-        exitReorderMode(false);
-        Q_EMIT templateActionsMenuRequested();
-    });
-    connect(m_homeSettingsBtn, &QPushButton::clicked, this, [this] {
-        exitReorderMode(false);
-        Q_EMIT settingsRequested();
-    });
+    // These buttons stay clickable in reorder mode: the pending order must
+    // not outlive what they start.
+    const auto leavingReorder = [this](auto act) {
+        return [this, act] {
+            exitReorderMode(false);
+            act();
+        };
+    };
+    connect(m_homeAddBtn, &QPushButton::clicked, this,
+        leavingReorder([this] { Q_EMIT addActionsMenuRequested(); }));
+    connect(m_homeTemplateBtn, &QPushButton::clicked, this,
+        leavingReorder([this] { Q_EMIT templateActionsMenuRequested(); }));
+    connect(m_homeSettingsBtn, &QPushButton::clicked, this,
+        leavingReorder([this] { Q_EMIT settingsRequested(); }));
 
     m_searchFrame = new QFrame(header);
     m_searchFrame->setObjectName(QStringLiteral("searchContainer"));
@@ -336,18 +337,12 @@ void HomeView::setupUI()
         = makeEmptyButton(Tr::t(QStringLiteral("actions.add_shortcut")), Theme::primaryBtnStyle(c));
     m_emptyWebBtn = makeEmptyButton(QString(), Theme::primaryBtnStyle(c));
     m_emptyWebAltBtn = makeEmptyButton(QString(), Theme::pillSecondaryStyle(c));
-    connect(m_emptyAddBtn, &QPushButton::clicked, this, [this] {
-        exitReorderMode(false);
-        Q_EMIT itemEditorRequested(QString());
-    });
-    connect(m_emptyWebBtn, &QPushButton::clicked, this, [this] {
-        exitReorderMode(false);
-        launchWebQuery(0);
-    });
-    connect(m_emptyWebAltBtn, &QPushButton::clicked, this, [this] {
-        exitReorderMode(false);
-        launchWebQuery(1);
-    });
+    connect(m_emptyAddBtn, &QPushButton::clicked, this,
+        leavingReorder([this] { Q_EMIT itemEditorRequested(QString()); }));
+    connect(
+        m_emptyWebBtn, &QPushButton::clicked, this, leavingReorder([this] { launchWebQuery(0); }));
+    connect(m_emptyWebAltBtn, &QPushButton::clicked, this,
+        leavingReorder([this] { launchWebQuery(1); }));
     emptyLayout->addStretch();
     m_listStack->addWidget(emptyPage);
     pageLayout->addWidget(chrome, 1);
