@@ -58,12 +58,16 @@ bool leftBehind(int fd)
     while (got < 0 && errno == EINTR);
     if (got < 0)
         return false;
-    const QList<QByteArray> lines = QByteArray(head, int(got)).split('\n');
+    const QByteArray text(head, int(got));
+    const QList<QByteArray> lines = text.split('\n');
     bool ok = false;
     const qint64 pid = lines.value(0).toLongLong(&ok);
     // Empty, which a crash between creating and filling it leaves, or garbled.
     if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max())
         return true;
+    // A host line cut off here cannot be told from ours.
+    if (got == ssize_t(sizeof head) && text.count('\n') < 3)
+        return false;
     const QByteArray host = lines.value(2);
     if (!host.isEmpty() && host != QSysInfo::machineHostName().toUtf8())
         return false;
