@@ -91,7 +91,7 @@ bool prepareLock(const QString &lockPath)
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return errno == ENOENT; // gone meanwhile, or unreadable
-    bool usable = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const bool usable = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     // A live holder keeps its flock for as long as it holds the lock, and the
     // toolkit waits for it as it should.
     if (usable && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && leftBehind(fd))
@@ -100,9 +100,9 @@ bool prepareLock(const QString &lockPath)
     return usable;
 }
 
-// The text form the toolkit gives a value: what comes back from the file is
-// a string, a list of strings, or nothing for an empty list, whatever was
-// written.
+// Whether `wanted` would be written as the text `stored` was read from:
+// what comes back from the file is a string, a list of strings, or nothing
+// for an empty list, whatever type was written.
 bool storesSame(const QVariant &stored, const QVariant &wanted)
 {
     if (stored.metaType() == wanted.metaType())
