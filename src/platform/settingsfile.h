@@ -3,6 +3,7 @@
 #include <QAnyStringView>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -14,7 +15,9 @@ class QSettings;
 // sees a regular file (or a link to one), or nothing. Anything else leaves
 // the file alone: the run keeps its settings in memory. A file too large to
 // be settings, or one the toolkit cannot parse, is moved aside first and
-// the program starts from the defaults.
+// the program starts from the defaults. The writer also takes
+// "settings.ini.lock" on each save, so that name gets the same care.
+// A value equal to the stored one is not written again.
 class SettingsFile
 {
 public:
@@ -36,4 +39,7 @@ public:
 private:
     QString m_path;
     std::unique_ptr<QSettings> m_settings;
+    // Changes not yet handed to the toolkit, which would write them even
+    // from its destructor: held here until the lock is known to be safe.
+    QVariantMap m_pending;
 };

@@ -259,10 +259,21 @@ private Q_SLOTS:
             int(!fileAfter.isNull()) + int(!backupAfter.isNull()) + int(!kept.isNull()));
     }
 
+    void keepsEveryEarlierBackup_data()
+    {
+        QTest::addColumn<bool>("danglingBackup");
+        QTest::newRow("no backup before") << false;
+        QTest::newRow("backup name taken by a link to nothing") << true;
+    }
     void keepsEveryEarlierBackup()
     {
+        QFETCH(bool, danglingBackup);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("data.json"));
+        const QString backup = path + QStringLiteral(".bak");
+        const QString nowhere = dir.filePath(QStringLiteral("nowhere"));
+        if (danglingBackup)
+            QVERIFY(QFile::link(nowhere, backup));
         s_warnings.clear();
         const QtMessageHandler previous = qInstallMessageHandler(captureWarnings);
         for (const QByteArray &broken :
@@ -272,9 +283,19 @@ private Q_SLOTS:
         }
         qInstallMessageHandler(previous);
         QVERIFY(!QFile::exists(path));
-        QCOMPARE(readFile(path + QStringLiteral(".bak.1")), QByteArray("{\"categories\": ["));
-        QCOMPARE(readFile(path + QStringLiteral(".bak.2")), QByteArray("[1]"));
-        QCOMPARE(readFile(path + QStringLiteral(".bak")), QByteArray("nonsense"));
+        // The link is an earlier backup like any other, and nothing is
+        // written through it.
+        const int first = danglingBackup ? 2 : 1;
+        if (danglingBackup) {
+            const QFileInfo link(backup + QStringLiteral(".1"));
+            QVERIFY(link.isSymLink());
+            QCOMPARE(link.symLinkTarget(), nowhere);
+            QVERIFY(!QFileInfo::exists(nowhere));
+        }
+        QCOMPARE(
+            readFile(backup + QStringLiteral(".%1").arg(first)), QByteArray("{\"categories\": ["));
+        QCOMPARE(readFile(backup + QStringLiteral(".%1").arg(first + 1)), QByteArray("[1]"));
+        QCOMPARE(readFile(backup), QByteArray("nonsense"));
         // One line per move, with why.
         QCOMPARE(s_warnings.size(), 3);
         QVERIFY2(s_warnings.at(0).endsWith(

@@ -28,6 +28,7 @@
 #include <QTest>
 
 #include <optional>
+#include <sys/stat.h>
 
 using Reasons = QList<int>;
 
@@ -64,6 +65,12 @@ QString storedLastCategory()
     return QSettings(Theme::settingsFilePath(), QSettings::IniFormat)
         .value(QStringLiteral("lastCategory"))
         .toString();
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
 void storeLastCategory(const QString &name)
@@ -158,6 +165,11 @@ private Q_SLOTS:
                                                     << "Work";
         QTest::newRow("quit without a section") << true << ""
                                                 << "Work";
+        // Unchanged, so nothing is written.
+        QTest::newRow("fade-out in the stored section") << false << "Work"
+                                                        << "Work";
+        QTest::newRow("quit in the stored section") << true << "Work"
+                                                    << "Work";
     }
 
     void writesTheLastSectionOnFadeOutAndQuit()
@@ -168,6 +180,7 @@ private Q_SLOTS:
         MainWindow window;
         storeLastCategory(QStringLiteral("Work"));
         window.model()->setCurrentCategory(current);
+        const ino_t before = inodeOf(Theme::settingsFilePath());
         if (quit) {
             window.quitApplication();
         } else {
@@ -177,6 +190,8 @@ private Q_SLOTS:
             window.fadeOutAndHide();
         }
         QCOMPARE(storedLastCategory(), stored);
+        // A save replaces the file.
+        QCOMPARE(inodeOf(Theme::settingsFilePath()) != before, stored != QLatin1String("Work"));
     }
 
     void trayClickTogglesTheWindowOnce_data()

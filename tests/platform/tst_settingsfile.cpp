@@ -4,12 +4,23 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+#include <sys/stat.h>
+
 namespace {
+
+// The limit as a number, so that a changed limit shows.
+constexpr qint64 OneMegabyte = 1048576;
+
+// Set in a copy of this test that makes one save of the file it names.
+constexpr char SaveChildVariable[] = "ULVANA_SETTINGS_SAVE_CHILD";
 
 QStringList s_warnings;
 
@@ -29,6 +40,33 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A save replaces the file, so a new inode tells that it was written.
+ino_t inodeOf(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// A lock as the toolkit's lock file writes it for process `pid` here.
+QByteArray lockText(qint64 pid)
+{
+    return QByteArray::number(pid) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n'
+        + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n'
+        + QSysInfo::bootUniqueId() + '\n';
+}
+
+// The pid of a process that has ended.
+qint64 endedPid()
+{
+    QProcess process;
+    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-functions")});
+    if (!process.waitForStarted())
+        return 0;
+    const qint64 pid = process.processId();
+    process.waitForFinished();
+    return pid;
 }
 
 } // namespace
@@ -130,29 +168,40 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("earlierBackups");
-        QByteArray garbage(SettingsFile::MaxBytes + 1, Qt::Uninitialized);
+        QTest::addColumn<bool>("danglingBackup");
+        QByteArray garbage(OneMegabyte + 1, Qt::Uninitialized);
         QRandomGenerator generator(7);
         for (char &byte : garbage)
             byte = char(generator.bounded(256));
-        QTest::newRow("garbage above 1 MB") << garbage << 0;
+        QTest::newRow("garbage above 1 MB") << garbage << 0 << false;
         QByteArray large = "[Theme]\nForceTheme=1\n[Notes]\nText=";
-        large += QByteArray(SettingsFile::MaxBytes + 1 - large.size() - 1, 'x') + '\n';
-        QTest::newRow("valid but above 1 MB") << large << 0;
-        QTest::newRow("format error") << QByteArray("[Theme\nForceTheme=1\n") << 0;
-        QTest::newRow("earlier backups kept") << QByteArray("[Theme\nForceTheme=1\n") << 2;
+        large += QByteArray(OneMegabyte + 1 - large.size() - 1, 'x') + '\n';
+        QTest::newRow("valid but above 1 MB") << large << 0 << false;
+        const QByteArray brokenHeader("[Theme\nForceTheme=1\n");
+        QTest::newRow("format error") << brokenHeader << 0 << false;
+        // The toolkit finds these only once it parses the section.
+        QTest::newRow("key line without '=' in a later section")
+            << QByteArray("[Theme]\nForceTheme=1\n[Layout]\nGridColumns=4\nGridColumns\n") << 0
+            << false;
+        QTest::newRow("stray bytes before the first header")
+            << QByteArray("\x89PNG\r\n\x1a\n\x01\x02\n[Theme]\nForceTheme=1\n") << 0 << false;
+        QTest::newRow("earlier backups kept") << brokenHeader << 2 << false;
+        QTest::newRow("backup name taken by a link to nothing") << brokenHeader << 0 << true;
     }
     void setsAsideWhatIsNoSettings()
     {
         QFETCH(QByteArray, content);
         QFETCH(int, earlierBackups);
+        QFETCH(bool, danglingBackup);
         QVERIFY(writeFile(m_path, content));
         const QString backup = m_path + QStringLiteral(".bak");
-        QStringList earlier;
         for (int i = 0; i < earlierBackups; ++i) {
             const QString name = i == 0 ? backup : backup + QStringLiteral(".%1").arg(i);
             QVERIFY(writeFile(name, "backup " + QByteArray::number(i)));
-            earlier << name;
         }
+        const QString nowhere = m_dir->filePath(QStringLiteral("nowhere"));
+        if (danglingBackup)
+            QVERIFY(QFile::link(nowhere, backup));
 
         {
             SettingsFile settings(m_path);
@@ -167,6 +216,12 @@ private Q_SLOTS:
             QCOMPARE(readFile(backup + QStringLiteral(".1")), QByteArray("backup 1"));
             QCOMPARE(readFile(backup + QStringLiteral(".2")), QByteArray("backup 0"));
         }
+        if (danglingBackup) {
+            // Moved like any earlier backup; nothing was written through it.
+            QCOMPARE(OddFiles::describe(backup + QStringLiteral(".1")),
+                QStringLiteral("link to ") + nowhere);
+            QCOMPARE(OddFiles::describe(nowhere), QStringLiteral("nothing"));
+        }
         QVERIFY(QFileInfo(m_path).size() < 1024);
         const QSettings reread(m_path, QSettings::IniFormat);
         QCOMPARE(reread.status(), QSettings::NoError);
@@ -178,8 +233,8 @@ private Q_SLOTS:
     void keepsAReadableFileAtTheLimit()
     {
         QByteArray content = "[Theme]\nForceTheme=1\n[Notes]\nText=";
-        content += QByteArray(SettingsFile::MaxBytes - content.size() - 1, 'x') + '\n';
-        QCOMPARE(content.size(), SettingsFile::MaxBytes);
+        content += QByteArray(OneMegabyte - content.size() - 1, 'x') + '\n';
+        QCOMPARE(content.size(), OneMegabyte);
         QVERIFY(writeFile(m_path, content));
         SettingsFile settings(m_path);
         QVERIFY(!settings.inMemory());
@@ -187,7 +242,186 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(m_path + QStringLiteral(".bak")));
     }
 
+    // The file holds text: a value that would be written as the text already
+    // there leaves the file alone, whatever type it was read back as.
+    void writesOnlyWhatChanged_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("written");
+        const QByteArray language("[Language]\nCode=ja\n");
+        const QByteArray theme("[Theme]\nForceTheme=1\n");
+        const QByteArray done("[Onboarding]\nCompleted=true\n");
+        const QString code = QStringLiteral("Language/Code");
+        const QString force = QStringLiteral("Theme/ForceTheme");
+        const QString completed = QStringLiteral("Onboarding/Completed");
+        const QString scope = QStringLiteral("Spotlight/DefaultScope");
+        const QStringList two {QStringLiteral("App"), QStringLiteral("File")};
+        const QStringList one {QStringLiteral("App")};
+        QTest::newRow("same text") << language << code << QVariant(QStringLiteral("ja")) << false;
+        QTest::newRow("same number") << theme << force << QVariant(1) << false;
+        QTest::newRow("same flag") << done << completed << QVariant(true) << false;
+        QTest::newRow("same list") << QByteArray("[Spotlight]\nDefaultScope=App, File\n") << scope
+                                   << QVariant(two) << false;
+        QTest::newRow("same one-item list")
+            << QByteArray("[Spotlight]\nDefaultScope=App\n") << scope << QVariant(one) << false;
+        QTest::newRow("same empty list") << QByteArray("[Spotlight]\nDefaultScope=@Invalid()\n")
+                                         << scope << QVariant(QStringList()) << false;
+        QTest::newRow("other text") << language << code << QVariant(QStringLiteral("es")) << true;
+        QTest::newRow("other number") << theme << force << QVariant(2) << true;
+        QTest::newRow("number written another way")
+            << QByteArray("[Theme]\nForceTheme=01\n") << force << QVariant(1) << true;
+        QTest::newRow("flag where a number was") << done << completed << QVariant(1) << true;
+        QTest::newRow("shorter list") << QByteArray("[Spotlight]\nDefaultScope=App, File\n")
+                                      << scope << QVariant(one) << true;
+        QTest::newRow("empty list where an item was")
+            << QByteArray("[Spotlight]\nDefaultScope=App\n") << scope << QVariant(QStringList())
+            << true;
+        QTest::newRow("new key") << theme << code << QVariant(QStringLiteral("ja")) << true;
+    }
+    void writesOnlyWhatChanged()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        QFETCH(bool, written);
+        QVERIFY(writeFile(m_path, content));
+        const ino_t before = inodeOf(m_path);
+        {
+            SettingsFile settings(m_path);
+            settings.setValue(key, value);
+            settings.sync();
+            settings.setValue(key, value);
+        }
+        QCOMPARE(inodeOf(m_path) != before, written);
+        QVERIFY(!QFile::exists(m_path + QStringLiteral(".lock")));
+        if (!written) {
+            QCOMPARE(readFile(m_path), content);
+            return;
+        }
+        QVariant stored = QSettings(m_path, QSettings::IniFormat).value(key);
+        if (value == QVariant(QStringList()))
+            QVERIFY(stored.toStringList().isEmpty());
+        else
+            QVERIFY(stored.convert(value.metaType()) && stored == value);
+    }
+
+    // The toolkit takes "settings.ini.lock" on every save and would wait on
+    // it for ever (or half a minute): what is no lock file keeps this run's
+    // settings in memory, and a lock nobody holds any more is cleared. Each
+    // save runs in a copy of this test, so a wait that never ends fails.
+    void savesPastWhatLiesAtTheLock_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("fifo") << "fifo" << false;
+        QTest::newRow("link to a fifo") << "link to fifo" << false;
+        QTest::newRow("device") << "device" << false;
+        QTest::newRow("link to a device") << "link to device" << false;
+        QTest::newRow("link to nothing") << "link to nothing" << false;
+        QTest::newRow("folder") << "folder" << false;
+        QTest::newRow("empty lock") << "empty" << true;
+        QTest::newRow("garbled lock") << "garbled" << true;
+        QTest::newRow("link to an empty lock") << "link to empty" << true;
+        QTest::newRow("lock of a process that ended") << "ended" << true;
+        QTest::newRow("lock of an earlier run with this pid") << "own pid" << true;
+    }
+    void savesPastWhatLiesAtTheLock()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, written);
+        if (qEnvironmentVariableIsSet(SaveChildVariable)) {
+            saveInChild(kind);
+            return;
+        }
+        const QString lock = m_path + QStringLiteral(".lock");
+        const bool link = kind.startsWith(QLatin1String("link"));
+        const QString target = link ? m_dir->filePath(QStringLiteral("target")) : lock;
+        if (kind.contains(QLatin1String("fifo")))
+            QVERIFY(OddFiles::makeFifo(target));
+        else if (kind.contains(QLatin1String("device")) && !OddFiles::makeNullDevice(target))
+            QSKIP("device nodes cannot be made here");
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(target));
+        else if (kind.contains(QLatin1String("empty")))
+            QVERIFY(writeFile(target, QByteArray()));
+        else if (kind == QLatin1String("garbled"))
+            QVERIFY(writeFile(target, "not a lock\n"));
+        else if (kind == QLatin1String("ended"))
+            QVERIFY(writeFile(target, lockText(endedPid())));
+        if (link)
+            QVERIFY(QFile::link(target, lock));
+        const QByteArray content("[Theme]\nForceTheme=1\n");
+        QVERIFY(writeFile(m_path, content));
+        const QString lockBefore = OddFiles::describe(lock);
+        const QString targetBefore = OddFiles::describe(target);
+        std::unique_ptr<OddFiles::FifoWatch> watch;
+        if (kind.contains(QLatin1String("fifo")))
+            watch = std::make_unique<OddFiles::FifoWatch>(target);
+
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(SaveChildVariable), m_path);
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("savesPastWhatLiesAtTheLock:")
+                + QLatin1String(QTest::currentDataTag())});
+        const bool ended = child.waitForFinished(15000);
+        if (!ended) {
+            child.kill();
+            child.waitForFinished();
+        }
+        const QString output = QString::fromUtf8(child.readAll());
+        QVERIFY2(ended, qPrintable(output));
+        QCOMPARE(child.exitCode(), 0);
+        if (watch)
+            QVERIFY(!watch->wasRead());
+
+        const QString result = QStringLiteral("result: memory=%1 warnings=%2 values=1 #336699 ja")
+                                   .arg(int(!written))
+                                   .arg(int(!written));
+        QVERIFY2(output.contains(result), qPrintable(output));
+        if (!written) {
+            QCOMPARE(OddFiles::describe(lock), lockBefore);
+            QCOMPARE(OddFiles::describe(target), targetBefore);
+            QCOMPARE(readFile(m_path), content);
+            return;
+        }
+        QCOMPARE(OddFiles::describe(lock), QStringLiteral("nothing"));
+        if (link)
+            QCOMPARE(OddFiles::describe(target), targetBefore);
+        const QSettings reread(m_path, QSettings::IniFormat);
+        QCOMPARE(reread.value("Theme/ForceTheme").toInt(), 1);
+        QCOMPARE(reread.value("Theme/SeedColor").toString(), QStringLiteral("#336699"));
+        QCOMPARE(reread.value("Language/Code").toString(), QStringLiteral("ja"));
+    }
+
 private:
+    // Two saves, then what a later reader sees, and how many lines were logged.
+    void saveInChild(const QString &kind)
+    {
+        const QString path = qEnvironmentVariable(SaveChildVariable);
+        if (kind == QLatin1String("own pid"))
+            QVERIFY(writeFile(
+                path + QStringLiteral(".lock"), lockText(QCoreApplication::applicationPid())));
+        bool inMemory = false;
+        {
+            SettingsFile settings(path);
+            settings.setValue("Theme/SeedColor", QStringLiteral("#336699"));
+            settings.sync();
+            inMemory = settings.inMemory();
+        }
+        SettingsFile(path).setValue("Language/Code", QStringLiteral("ja"));
+        const SettingsFile again(path);
+        std::printf("result: memory=%d warnings=%d values=%s %s %s\n", int(inMemory),
+            int(s_warnings.size()), qPrintable(again.value("Theme/ForceTheme").toString()),
+            qPrintable(again.value("Theme/SeedColor").toString()),
+            qPrintable(again.value("Language/Code").toString()));
+        std::fflush(stdout);
+    }
+
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;
     QtMessageHandler m_previous = nullptr;
