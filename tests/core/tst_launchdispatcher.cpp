@@ -1,5 +1,6 @@
 #include "core/launchdispatcher.h"
 #include "fakelauncheffects.h"
+#include "oddfiles.h"
 #include "widgets/autoquitblocker.h"
 #include "widgets/custommessagebox.h"
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -65,6 +67,7 @@ private Q_SLOTS:
     void runsBulkLinesInOrder();
     void runsOnlyProgramsFromBulkLines_data();
     void runsOnlyProgramsFromBulkLines();
+    void neverReadsAFifoToTellAProgram();
     void keepsRunningBulkLinesAfterAFailure();
     void opensBulkLinesWithTheDesktopsHandlers();
     void putsSnippetOnTheSystemClipboard();
@@ -76,6 +79,8 @@ private:
     QTemporaryDir m_dir;
     QString m_bin;
     QString m_work;
+    // A real ELF program of the system, which GIO types by its name alone.
+    QByteArray m_elf;
     QByteArray m_oldPath;
     QString m_oldCurrent;
 };
@@ -95,6 +100,14 @@ void TstLaunchDispatcher::initTestCase()
     QVERIFY(makeExecutable(m_work + "/sub/evil.exe"));
     QVERIFY(makeExecutable(m_work + "/evil.exe"));
     m_oldPath = qgetenv("PATH");
+    const QStringList systemPath = QString::fromLocal8Bit(m_oldPath).split(':');
+    QFile touch(QStandardPaths::findExecutable("touch", systemPath));
+    QVERIFY(touch.open(QIODevice::ReadOnly));
+    m_elf = touch.readAll();
+    QVERIFY(m_elf.startsWith("\177ELF"));
+    // GIO calls this one "text/x-install".
+    QVERIFY(QFile::copy(QStandardPaths::findExecutable("install", systemPath), m_bin + "/install"));
+    QVERIFY(writeFile(m_work + "/sub/prog", m_elf, true));
     qputenv("PATH", QFile::encodeName(m_bin));
     m_oldCurrent = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_work));
@@ -289,8 +302,23 @@ void TstLaunchDispatcher::runsOnlyProgramsFromBulkLines_data()
         << "read.md" << QByteArray("# Title\n\nwords\n") << true << "%1"
         << "default file://%1";
     QTest::newRow("script named like a text file") << "todo.txt" << script << true << "%1"
-                                                   << "default file://%1";
+                                                   << "start %1";
+    // GIO types these by their names, as a manual page and as plain text.
+    QTest::newRow("program named like a manual page") << "touch-1.2" << m_elf << true << "%1 -c"
+                                                      << "start %1|-c";
+    QTest::newRow("program named like a document") << "report.txt" << m_elf << true << "%1"
+                                                   << "start %1";
+    QTest::newRow("program without the run bit") << "touch-1.3" << m_elf << false << "%1"
+                                                 << "default file://%1";
+    QTest::newRow("almost a script mark")
+        << "hash.txt" << QByteArray("# !/bin/sh\n") << true << "%1"
+        << "default file://%1";
+    QTest::newRow("program mark cut short") << "cut.txt" << QByteArray("\177EL") << true << "%1"
+                                            << "default file://%1";
     QTest::newRow("folder") << "" << QByteArray() << false << m_bin << "default " + fileUrl(m_bin);
+    QTest::newRow("relative path to a program in the working folder")
+        << "" << QByteArray() << false << "sub/prog"
+        << "default " + fileUrl("sub/prog");
     QTest::newRow("relative exe in the working folder")
         << "" << QByteArray() << false << "sub/evil.exe"
         << "default " + fileUrl("sub/evil.exe");
@@ -301,6 +329,9 @@ void TstLaunchDispatcher::runsOnlyProgramsFromBulkLines_data()
                                        << "default " + fileUrl("setup.exe");
     QTest::newRow("program on the path") << "" << QByteArray() << false << "tool -q"
                                          << "start tool|-q";
+    QTest::newRow("program on the path typed by its name")
+        << "" << QByteArray() << false << "install -d made"
+        << "start install|-d|made";
     QTest::newRow("text with the run bit on the path") << "" << QByteArray() << false << "readme"
                                                        << "default " + fileUrl("readme");
 }
@@ -323,6 +354,19 @@ void TstLaunchDispatcher::runsOnlyProgramsFromBulkLines()
     FakeLaunchEffects fake;
     QVERIFY(LaunchDispatcher::execute(item("Bulk", line.replace("%1", path)), nullptr));
     QCOMPARE(fake.log, QStringList {expected.replace("%1", path)});
+}
+
+void TstLaunchDispatcher::neverReadsAFifoToTellAProgram()
+{
+    const QString fifo = m_dir.filePath("pipe.sh");
+    QVERIFY(OddFiles::makeFifo(fifo));
+    QVERIFY(QFile::setPermissions(fifo, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    OddFiles::FifoWatch watch(fifo);
+
+    FakeLaunchEffects fake;
+    QVERIFY(LaunchDispatcher::execute(item("Bulk", fifo), nullptr));
+    QCOMPARE(fake.log, QStringList {"default " + fileUrl(fifo)});
+    QVERIFY(!watch.wasRead());
 }
 
 void TstLaunchDispatcher::keepsRunningBulkLinesAfterAFailure()
@@ -365,12 +409,17 @@ void TstLaunchDispatcher::opensBulkLinesWithTheDesktopsHandlers()
         "[Default Applications]\ntext/plain=org.ulvana.BulkProbe.desktop\n"
         "x-scheme-handler/ulvana-probe=org.ulvana.BulkProbe.desktop\n",
         false));
-    // Run, it would leave a mark; opened, the handler gets its path.
+    // Run by a shell, it would leave a mark; opened, the handler gets its path.
     const QString notes = m_dir.filePath("copied-from-a-stick.txt");
-    QVERIFY(writeFile(notes, "#!/bin/sh\n: > '" + QFile::encodeName(ran) + "'\n", true));
+    QVERIFY(writeFile(notes, ": > '" + QFile::encodeName(ran) + "'\n", true));
+    // Programs whatever GIO makes of their names.
     const QString scriptRan = m_dir.filePath("script ran");
-    const QString script = m_dir.filePath("mark.sh");
+    const QString script = m_dir.filePath("todo.txt");
     QVERIFY(writeFile(script, "#!/bin/sh\n: > '" + QFile::encodeName(scriptRan) + "'\n", true));
+    const QString touchRan = m_dir.filePath("touch ran");
+    const QString touch = m_dir.filePath("touch-1.2");
+    QVERIFY(writeFile(touch, m_elf, true));
+    const QString installRan = m_dir.filePath("install ran");
 
     // A failure box would wait for the user: note and close any.
     int boxes = 0;
@@ -386,9 +435,13 @@ void TstLaunchDispatcher::opensBulkLinesWithTheDesktopsHandlers()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Gagal membuka ulvana-nothing:x"));
     QTest::ignoreMessage(QtWarningMsg, "Baris aksi massal tidak terbuka: ulvana-nothing:x");
     QVERIFY(LaunchDispatcher::execute(
-        item("Bulk", "ulvana-probe:bulk?x=1\n" + notes + "\nulvana-nothing:x\n" + script),
+        item("Bulk",
+            "ulvana-probe:bulk?x=1\n" + notes + "\nulvana-nothing:x\n" + script + "\n" + touch
+                + " \"" + touchRan + "\"\ninstall -d \"" + installRan + "\""),
         nullptr));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(scriptRan), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(touchRan), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(installRan).isDir(), 10000);
 
     QStringList got;
     QTRY_VERIFY_WITH_TIMEOUT(
