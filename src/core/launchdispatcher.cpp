@@ -67,6 +67,11 @@ bool startsWithUriScheme(const QString &line)
     return scheme.match(line).hasMatch();
 }
 
+bool isExeName(const QString &name)
+{
+    return name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive);
+}
+
 } // namespace
 
 void LaunchDispatcher::setEffects(Effects *effects)
@@ -146,11 +151,16 @@ bool LaunchDispatcher::isProgram(const QString &token)
     return !found.isEmpty() && ProgramFile::isRunnable(found);
 }
 
-void LaunchDispatcher::openBulkLine(const QUrl &url, const QString &line)
+void LaunchDispatcher::openBulkLine(
+    const QUrl &url, const QString &line, bool exeLine, QWidget *parent)
 {
-    // Bulk lines are not checked one by one: a line nothing opens is only
-    // logged, the reason by the opener.
-    if (!effects().openWithDefaultProgram(url))
+    if (effects().openWithDefaultProgram(url))
+        return;
+    // A ".exe" line was meant to run, so its failure is shown as a program's
+    // is; other lines nothing opens are only logged, the reason by the opener.
+    if (exeLine)
+        effects().showFailure(parent, QString::fromLatin1(FailureTitle), targetFailureText(line));
+    else
         qWarning().noquote() << "Baris aksi massal tidak terbuka:" << line;
 }
 
@@ -165,7 +175,7 @@ void LaunchDispatcher::runBulk(const QString &value, QWidget *parent)
             continue;
 
         if (startsWithUriScheme(line)) {
-            openBulkLine(QUrl(line, QUrl::TolerantMode), line);
+            openBulkLine(QUrl(line, QUrl::TolerantMode), line, false, parent);
             continue;
         }
 
@@ -178,14 +188,22 @@ void LaunchDispatcher::runBulk(const QString &value, QWidget *parent)
             continue;
         }
 
-        if (QFileInfo::exists(line))
-            openBulkLine(QUrl::fromLocalFile(line), line);
-        // A ".exe" that is no program here is a file, not a host name.
-        else if (program.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
-            openBulkLine(QUrl::fromLocalFile(program), line);
-        else if (line.contains(QLatin1Char('.')))
-            openBulkLine(QUrl::fromUserInput(line, QString(), QUrl::DefaultResolution), line);
-        else
-            openBulkLine(QUrl::fromLocalFile(line), line);
+        // The whole line names the file, blanks and all.
+        if (QFileInfo::exists(line)) {
+            openBulkLine(QUrl::fromLocalFile(line), line, isExeName(line), parent);
+        } else if (isExeName(program)) {
+            // A ".exe" that is no program here is a file, not a host name.
+            // Opening it cannot pass arguments on, so such a line fails.
+            if (arguments.isEmpty())
+                openBulkLine(QUrl::fromLocalFile(program), line, true, parent);
+            else
+                effects().showFailure(
+                    parent, QString::fromLatin1(FailureTitle), targetFailureText(line));
+        } else if (line.contains(QLatin1Char('.'))) {
+            openBulkLine(
+                QUrl::fromUserInput(line, QString(), QUrl::DefaultResolution), line, false, parent);
+        } else {
+            openBulkLine(QUrl::fromLocalFile(line), line, false, parent);
+        }
     }
 }

@@ -257,7 +257,8 @@ void TstLaunchDispatcher::runsBulkLinesInOrder()
             "default " + fileUrl("notepad.exe"),
             "default http://docs.example.org",
             "default " + fileUrl("notes"),
-            "default " + fileUrl("Tool.EXE"),
+            // Opening it would drop the argument.
+            "box Error: Failed to execute: Tool.EXE -x",
             "start tool|--flag|two words",
             "default " + fileUrl("sub/tool"),
             "default mailto:team@example",
@@ -322,9 +323,10 @@ void TstLaunchDispatcher::runsOnlyProgramsFromBulkLines_data()
     QTest::newRow("relative exe in the working folder")
         << "" << QByteArray() << false << "sub/evil.exe"
         << "default " + fileUrl("sub/evil.exe");
-    QTest::newRow("bare exe in the working folder")
+    // Opening it would drop the argument.
+    QTest::newRow("bare exe in the working folder with an argument")
         << "" << QByteArray() << false << "evil.exe --now"
-        << "default " + fileUrl("evil.exe");
+        << "box Error: Failed to execute: evil.exe --now";
     QTest::newRow("exe found nowhere") << "" << QByteArray() << false << "setup.exe"
                                        << "default " + fileUrl("setup.exe");
     QTest::newRow("program on the path") << "" << QByteArray() << false << "tool -q"
@@ -373,16 +375,19 @@ void TstLaunchDispatcher::keepsRunningBulkLinesAfterAFailure()
 {
     FakeLaunchEffects fake;
     fake.refusedPrograms << "broken";
-    fake.refusedUrls << "https://two.example";
-    // What nothing opens is logged, never shown.
+    fake.refusedUrls << "https://two.example" << fileUrl("setup.exe") << fileUrl("evil.exe");
+    // What nothing opens is logged, never shown, unless it is a ".exe".
     QTest::ignoreMessage(QtWarningMsg, "Baris aksi massal tidak terbuka: https://two.example");
-    QVERIFY(LaunchDispatcher::execute(
-        item("Bulk",
-            "https://one.example\nbroken --now;\nhttps://two.example\nhttps://three.example"),
-        nullptr));
+    QVERIFY(
+        LaunchDispatcher::execute(item("Bulk",
+                                      "https://one.example\nbroken --now;\nhttps://two.example\n"
+                                      "setup.exe\nevil.exe\nhttps://three.example"),
+            nullptr));
     QCOMPARE(fake.log,
         (QStringList {"default https://one.example", "start broken|--now",
             "box Error: Failed to execute: broken --now", "default https://two.example",
+            "default " + fileUrl("setup.exe"), "box Error: Failed to execute: setup.exe",
+            "default " + fileUrl("evil.exe"), "box Error: Failed to execute: evil.exe",
             "default https://three.example"}));
 }
 
@@ -434,10 +439,13 @@ void TstLaunchDispatcher::opensBulkLinesWithTheDesktopsHandlers()
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Gagal membuka ulvana-nothing:x"));
     QTest::ignoreMessage(QtWarningMsg, "Baris aksi massal tidak terbuka: ulvana-nothing:x");
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression("^Gagal membuka file://.*/gone/setup\\.exe"));
     QVERIFY(LaunchDispatcher::execute(
         item("Bulk",
             "ulvana-probe:bulk?x=1\n" + notes + "\nulvana-nothing:x\n" + script + "\n" + touch
-                + " \"" + touchRan + "\"\ninstall -d \"" + installRan + "\""),
+                + " \"" + touchRan + "\"\ninstall -d \"" + installRan + "\"\n"
+                + m_dir.filePath("gone") + "/setup.exe\nSetup.EXE --silent"),
         nullptr));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(scriptRan), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(touchRan), 10000);
@@ -458,7 +466,8 @@ void TstLaunchDispatcher::opensBulkLinesWithTheDesktopsHandlers()
     QVERIFY2(got.contains(notes) || got.contains(fileUrl(notes)), qPrintable(got.join(", ")));
     QVERIFY2(got.contains("ulvana-probe:bulk?x=1"), qPrintable(got.join(", ")));
     QVERIFY(!QFile::exists(ran));
-    QCOMPARE(boxes, 0);
+    // One for each ".exe" line: one nothing opens, one whose argument opening would drop.
+    QCOMPARE(boxes, 2);
 }
 
 void TstLaunchDispatcher::putsSnippetOnTheSystemClipboard()
