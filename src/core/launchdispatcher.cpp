@@ -67,6 +67,23 @@ bool startsWithUriScheme(const QString &line)
     return scheme.match(line).hasMatch();
 }
 
+// The editor stores a value as typed, so Enter after a path leaves a line
+// break behind. Blanks stay: a file name may end in one. A name that really
+// ends in a line break (the file index may list one) is kept.
+QString localPathOf(const QString &value)
+{
+    if (QFileInfo::exists(value))
+        return value;
+    const auto isLineBreak = [](QChar c) { return c == u'\n' || c == u'\r'; };
+    qsizetype begin = 0;
+    qsizetype end = value.size();
+    while (begin < end && isLineBreak(value.at(begin)))
+        ++begin;
+    while (end > begin && isLineBreak(value.at(end - 1)))
+        --end;
+    return value.mid(begin, end - begin);
+}
+
 bool isExeName(const QString &name)
 {
     return name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive);
@@ -100,11 +117,12 @@ bool LaunchDispatcher::execute(const LauncherElement &el, QWidget *parent)
         return true;
     }
     if (type == QLatin1String(FileType)) {
+        const QString path = localPathOf(value);
         // A missing file or one no program opens is no launch: the window
         // stays and nothing is counted.
-        if (!QFileInfo::exists(value)
-            || !effects().openWithDefaultProgram(QUrl::fromLocalFile(value))) {
-            effects().showFailure(parent, title, targetFailureText(value));
+        if (!QFileInfo::exists(path)
+            || !effects().openWithDefaultProgram(QUrl::fromLocalFile(path))) {
+            effects().showFailure(parent, title, targetFailureText(path));
             return false;
         }
         return true;

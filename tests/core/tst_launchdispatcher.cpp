@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMap>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -63,6 +64,7 @@ private Q_SLOTS:
     void dispatchesByExactType();
     void reportsWhatCouldNotBeLaunched_data();
     void reportsWhatCouldNotBeLaunched();
+    void opensExistingFilesAndFolders_data();
     void opensExistingFilesAndFolders();
     void runsBulkLinesInOrder();
     void runsOnlyProgramsFromBulkLines_data();
@@ -186,6 +188,10 @@ void TstLaunchDispatcher::reportsWhatCouldNotBeLaunched_data()
                                   << "/nonexistent/report.pdf"
                                   << QStringList {
                                          "box Error: Failed to execute: /nonexistent/report.pdf"};
+    QTest::newRow("missing-file-ending-in-a-line-break")
+        << "File"
+        << "/nonexistent/report.pdf\r\n"
+        << QStringList {"box Error: Failed to execute: /nonexistent/report.pdf"};
     QTest::newRow("empty-url") << "URL"
                                << "" << QStringList {"box Error: Failed to execute: "};
     QTest::newRow("refused-url") << "URL"
@@ -207,26 +213,82 @@ void TstLaunchDispatcher::reportsWhatCouldNotBeLaunched()
     QCOMPARE(fake.log, expected);
 }
 
+void TstLaunchDispatcher::opensExistingFilesAndFolders_data()
+{
+    // "<name>" stands for a file or folder made by the test.
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("opened"); // empty: nothing is opened
+    QTest::addColumn<QString>("failure"); // what the box names; empty: no box
+
+    QTest::newRow("file") << "<file>"
+                          << "<file>"
+                          << "";
+    QTest::newRow("folder") << "<folder>"
+                            << "<folder>"
+                            << "";
+    // The editor keeps a value as typed, Enter after the path included.
+    QTest::newRow("line feed at the end") << "<file>\n"
+                                          << "<file>"
+                                          << "";
+    QTest::newRow("carriage return and line feed at the end") << "<file>\r\n"
+                                                              << "<file>"
+                                                              << "";
+    QTest::newRow("line break at the start") << "\n<file>"
+                                             << "<file>"
+                                             << "";
+    QTest::newRow("line breaks at both ends") << "\r\n<folder>\n\n"
+                                              << "<folder>"
+                                              << "";
+    QTest::newRow("blank before the line break kept") << "<blank>\n"
+                                                      << "<blank>"
+                                                      << "";
+    QTest::newRow("blank is no line break") << "<file> "
+                                            << ""
+                                            << "<file> ";
+    QTest::newRow("line break inside kept") << "<file>\nx"
+                                            << ""
+                                            << "<file>\nx";
+    QTest::newRow("name that ends in a line break") << "<break>"
+                                                    << "<break>"
+                                                    << "";
+    // The desktop refusing to open it is no launch either.
+    QTest::newRow("refused") << "<refused>"
+                             << "<refused>"
+                             << "<refused>";
+    QTest::newRow("refused, with a line feed") << "<refused>\n"
+                                               << "<refused>"
+                                               << "<refused>";
+}
+
 void TstLaunchDispatcher::opensExistingFilesAndFolders()
 {
+    QFETCH(QString, value);
+    QFETCH(QString, opened);
+    QFETCH(QString, failure);
+
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString file = dir.filePath("notes with blank.txt");
-    QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+    const QMap<QString, QString> paths {{"<file>", dir.filePath("notes with blank.txt")},
+        {"<folder>", dir.path()}, {"<blank>", dir.filePath("ends in a blank ")},
+        {"<break>", dir.filePath("ends in a line break\n")},
+        {"<refused>", dir.filePath("refused.txt")}};
+    for (auto it = paths.cbegin(); it != paths.cend(); ++it) {
+        if (it.key() != "<folder>")
+            QVERIFY(writeFile(it.value(), "words\n", false));
+        value.replace(it.key(), it.value());
+        opened.replace(it.key(), it.value());
+        failure.replace(it.key(), it.value());
+    }
+    QStringList expected;
+    if (!opened.isEmpty())
+        expected << "default " + fileUrl(opened);
+    if (!failure.isEmpty())
+        expected << "box Error: Failed to execute: " + failure;
 
     FakeLaunchEffects fake;
-    QVERIFY(LaunchDispatcher::execute(item("File", file), nullptr));
-    QVERIFY(LaunchDispatcher::execute(item("File", dir.path()), nullptr));
-    QCOMPARE(fake.log,
-        (QStringList {"default " + QUrl::fromLocalFile(file).toString(),
-            "default " + QUrl::fromLocalFile(dir.path()).toString()}));
-
-    // The desktop refusing to open it is no launch either.
-    fake.log.clear();
-    fake.refusedUrls << QUrl::fromLocalFile(file).toString();
-    QVERIFY(!LaunchDispatcher::execute(item("File", file), nullptr));
-    QCOMPARE(fake.log.size(), 2);
-    QCOMPARE(fake.log.at(1), "box Error: Failed to execute: " + file);
+    fake.refusedUrls << fileUrl(paths["<refused>"]);
+    QCOMPARE(LaunchDispatcher::execute(item("File", value), nullptr), failure.isEmpty());
+    QCOMPARE(fake.log, expected);
 }
 
 void TstLaunchDispatcher::runsBulkLinesInOrder()
