@@ -67,6 +67,28 @@ bool startsWithUriScheme(const QString &line)
     return scheme.match(line).hasMatch();
 }
 
+// The editor stores a value as typed, so Enter after a path leaves a line
+// break behind. Blanks stay: a file name may end in one. A name that really
+// ends in a line break (the file index may list one) is kept.
+QString localPathOf(const QString &value)
+{
+    if (QFileInfo::exists(value))
+        return value;
+    const auto isLineBreak = [](QChar c) { return c == u'\n' || c == u'\r'; };
+    qsizetype begin = 0;
+    qsizetype end = value.size();
+    while (begin < end && isLineBreak(value.at(begin)))
+        ++begin;
+    while (end > begin && isLineBreak(value.at(end - 1)))
+        --end;
+    return value.mid(begin, end - begin);
+}
+
+bool isExeName(const QString &name)
+{
+    return name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive);
+}
+
 } // namespace
 
 void LaunchDispatcher::setEffects(Effects *effects)
@@ -95,11 +117,12 @@ bool LaunchDispatcher::execute(const LauncherElement &el, QWidget *parent)
         return true;
     }
     if (type == QLatin1String(FileType)) {
+        const QString path = localPathOf(value);
         // A missing file or one no program opens is no launch: the window
         // stays and nothing is counted.
-        if (!QFileInfo::exists(value)
-            || !effects().openWithDefaultProgram(QUrl::fromLocalFile(value))) {
-            effects().showFailure(parent, title, targetFailureText(value));
+        if (!QFileInfo::exists(path)
+            || !effects().openWithDefaultProgram(QUrl::fromLocalFile(path))) {
+            effects().showFailure(parent, title, targetFailureText(path));
             return false;
         }
         return true;
@@ -146,11 +169,16 @@ bool LaunchDispatcher::isProgram(const QString &token)
     return !found.isEmpty() && ProgramFile::isRunnable(found);
 }
 
-void LaunchDispatcher::openBulkLine(const QUrl &url, const QString &line)
+void LaunchDispatcher::openBulkLine(
+    const QUrl &url, const QString &line, bool exeLine, QWidget *parent)
 {
-    // Bulk lines are not checked one by one: a line nothing opens is only
-    // logged, the reason by the opener.
-    if (!effects().openWithDefaultProgram(url))
+    if (effects().openWithDefaultProgram(url))
+        return;
+    // A ".exe" line was meant to run, so its failure is shown as a program's
+    // is; other lines nothing opens are only logged, the reason by the opener.
+    if (exeLine)
+        effects().showFailure(parent, QString::fromLatin1(FailureTitle), targetFailureText(line));
+    else
         qWarning().noquote() << "Baris aksi massal tidak terbuka:" << line;
 }
 
@@ -165,7 +193,7 @@ void LaunchDispatcher::runBulk(const QString &value, QWidget *parent)
             continue;
 
         if (startsWithUriScheme(line)) {
-            openBulkLine(QUrl(line, QUrl::TolerantMode), line);
+            openBulkLine(QUrl(line, QUrl::TolerantMode), line, false, parent);
             continue;
         }
 
@@ -178,14 +206,22 @@ void LaunchDispatcher::runBulk(const QString &value, QWidget *parent)
             continue;
         }
 
-        if (QFileInfo::exists(line))
-            openBulkLine(QUrl::fromLocalFile(line), line);
-        // A ".exe" that is no program here is a file, not a host name.
-        else if (program.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
-            openBulkLine(QUrl::fromLocalFile(program), line);
-        else if (line.contains(QLatin1Char('.')))
-            openBulkLine(QUrl::fromUserInput(line, QString(), QUrl::DefaultResolution), line);
-        else
-            openBulkLine(QUrl::fromLocalFile(line), line);
+        // The whole line names the file, blanks and all.
+        if (QFileInfo::exists(line)) {
+            openBulkLine(QUrl::fromLocalFile(line), line, isExeName(line), parent);
+        } else if (isExeName(program)) {
+            // A ".exe" that is no program here is a file, not a host name.
+            // Opening it cannot pass arguments on, so such a line fails.
+            if (arguments.isEmpty())
+                openBulkLine(QUrl::fromLocalFile(program), line, true, parent);
+            else
+                effects().showFailure(
+                    parent, QString::fromLatin1(FailureTitle), targetFailureText(line));
+        } else if (line.contains(QLatin1Char('.'))) {
+            openBulkLine(
+                QUrl::fromUserInput(line, QString(), QUrl::DefaultResolution), line, false, parent);
+        } else {
+            openBulkLine(QUrl::fromLocalFile(line), line, false, parent);
+        }
     }
 }

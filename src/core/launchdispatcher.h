@@ -49,6 +49,6 @@ private:
     static Effects &effects();
     static bool runCommandLine(const QString &value, QWidget *parent);
     static void runBulk(const QString &value, QWidget *parent);
-    static void openBulkLine(const QUrl &url, const QString &line);
+    static void openBulkLine(const QUrl &url, const QString &line, bool exeLine, QWidget *parent);
     static bool isProgram(const QString &token);
 };

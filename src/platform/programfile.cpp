@@ -1,5 +1,7 @@
 #include "platform/programfile.h"
 
+#include "platform/regularfile.h"
+
 #include <QFile>
 
 #include <sys/stat.h>
@@ -11,6 +13,16 @@
 #pragma pop_macro("signals")
 
 namespace {
+
+// The kernel runs these whatever the name says, while GIO types many of
+// them by name alone ("install", "tool-3.2.2", scripts without a suffix).
+bool startsLikeAProgram(const QString &path)
+{
+    QByteArray start;
+    if (RegularFile::readStart(path, 4, start) != RegularFile::Status::Read)
+        return false;
+    return start.startsWith("\177ELF") || start.startsWith("#!");
+}
 
 bool canRun(const char *contentType)
 {
@@ -35,6 +47,8 @@ bool ProgramFile::isRunnable(const QString &path)
     if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode)
         || ::access(name.constData(), X_OK) != 0)
         return false;
+    if (startsLikeAProgram(path))
+        return true;
 
     GFile *file = g_file_new_for_path(name.constData());
     GFileInfo *fileInfo = g_file_query_info(

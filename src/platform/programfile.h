@@ -11,7 +11,8 @@ public:
     ProgramFile() = delete;
 
     // True for a regular file (after links) that this user may run and
-    // whose content type, guessed from its name and first bytes, is a kind
-    // of program (a binary or a script, never plain text) or unknown.
+    // that starts as an ELF binary or with "#!", or else whose content type,
+    // guessed from its name and first bytes, is a kind of program (a binary
+    // or a script, never plain text) or unknown.
     static bool isRunnable(const QString &path);
 };

@@ -94,4 +94,42 @@ int openForAppend(const QString &path, bool *refused)
     return fd;
 }
 
+Status readStart(const QString &path, qint64 count, QByteArray &bytes)
+{
+    bytes.clear();
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info;
+    // Checked before the open too, since some devices act on a mere open.
+    if (::stat(name.constData(), &info) != 0)
+        return errno == ENOENT ? Status::Missing : Status::Unreadable;
+    if (!S_ISREG(info.st_mode))
+        return Status::Unreadable;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return errno == ENOENT ? Status::Missing : Status::Unreadable;
+    // Whatever was put there after the first look is refused as well.
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return Status::Unreadable;
+    }
+    QByteArray buffer(qsizetype(qMax<qint64>(count, 0)), Qt::Uninitialized);
+    qsizetype total = 0;
+    while (total < buffer.size()) {
+        const ssize_t got = ::read(fd, buffer.data() + total, size_t(buffer.size() - total));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            return Status::Unreadable;
+        }
+        if (got == 0)
+            break;
+        total += got;
+    }
+    ::close(fd);
+    buffer.truncate(total);
+    bytes = std::move(buffer);
+    return Status::Read;
+}
+
 } // namespace RegularFile

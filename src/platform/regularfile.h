@@ -26,4 +26,8 @@ bool isRegularOrAbsent(const QString &path);
 // to nothing, which stays that way, from a failure that may pass.
 int openForAppend(const QString &path, bool *refused = nullptr);
 
+// Reads at most the first `count` bytes into `bytes` only when `path` is a
+// regular file (after links). Never blocks on a FIFO nor opens a device.
+Status readStart(const QString &path, qint64 count, QByteArray &bytes);
+
 } // namespace RegularFile

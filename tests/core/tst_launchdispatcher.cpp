@@ -1,5 +1,6 @@
 #include "core/launchdispatcher.h"
 #include "fakelauncheffects.h"
+#include "oddfiles.h"
 #include "widgets/autoquitblocker.h"
 #include "widgets/custommessagebox.h"
 
@@ -11,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMap>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -61,10 +64,12 @@ private Q_SLOTS:
     void dispatchesByExactType();
     void reportsWhatCouldNotBeLaunched_data();
     void reportsWhatCouldNotBeLaunched();
+    void opensExistingFilesAndFolders_data();
     void opensExistingFilesAndFolders();
     void runsBulkLinesInOrder();
     void runsOnlyProgramsFromBulkLines_data();
     void runsOnlyProgramsFromBulkLines();
+    void neverReadsAFifoToTellAProgram();
     void keepsRunningBulkLinesAfterAFailure();
     void opensBulkLinesWithTheDesktopsHandlers();
     void putsSnippetOnTheSystemClipboard();
@@ -76,6 +81,8 @@ private:
     QTemporaryDir m_dir;
     QString m_bin;
     QString m_work;
+    // A real ELF program of the system, which GIO types by its name alone.
+    QByteArray m_elf;
     QByteArray m_oldPath;
     QString m_oldCurrent;
 };
@@ -95,6 +102,14 @@ void TstLaunchDispatcher::initTestCase()
     QVERIFY(makeExecutable(m_work + "/sub/evil.exe"));
     QVERIFY(makeExecutable(m_work + "/evil.exe"));
     m_oldPath = qgetenv("PATH");
+    const QStringList systemPath = QString::fromLocal8Bit(m_oldPath).split(':');
+    QFile touch(QStandardPaths::findExecutable("touch", systemPath));
+    QVERIFY(touch.open(QIODevice::ReadOnly));
+    m_elf = touch.readAll();
+    QVERIFY(m_elf.startsWith("\177ELF"));
+    // GIO calls this one "text/x-install".
+    QVERIFY(QFile::copy(QStandardPaths::findExecutable("install", systemPath), m_bin + "/install"));
+    QVERIFY(writeFile(m_work + "/sub/prog", m_elf, true));
     qputenv("PATH", QFile::encodeName(m_bin));
     m_oldCurrent = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_work));
@@ -173,6 +188,10 @@ void TstLaunchDispatcher::reportsWhatCouldNotBeLaunched_data()
                                   << "/nonexistent/report.pdf"
                                   << QStringList {
                                          "box Error: Failed to execute: /nonexistent/report.pdf"};
+    QTest::newRow("missing-file-ending-in-a-line-break")
+        << "File"
+        << "/nonexistent/report.pdf\r\n"
+        << QStringList {"box Error: Failed to execute: /nonexistent/report.pdf"};
     QTest::newRow("empty-url") << "URL"
                                << "" << QStringList {"box Error: Failed to execute: "};
     QTest::newRow("refused-url") << "URL"
@@ -194,26 +213,82 @@ void TstLaunchDispatcher::reportsWhatCouldNotBeLaunched()
     QCOMPARE(fake.log, expected);
 }
 
+void TstLaunchDispatcher::opensExistingFilesAndFolders_data()
+{
+    // "<name>" stands for a file or folder made by the test.
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("opened"); // empty: nothing is opened
+    QTest::addColumn<QString>("failure"); // what the box names; empty: no box
+
+    QTest::newRow("file") << "<file>"
+                          << "<file>"
+                          << "";
+    QTest::newRow("folder") << "<folder>"
+                            << "<folder>"
+                            << "";
+    // The editor keeps a value as typed, Enter after the path included.
+    QTest::newRow("line feed at the end") << "<file>\n"
+                                          << "<file>"
+                                          << "";
+    QTest::newRow("carriage return and line feed at the end") << "<file>\r\n"
+                                                              << "<file>"
+                                                              << "";
+    QTest::newRow("line break at the start") << "\n<file>"
+                                             << "<file>"
+                                             << "";
+    QTest::newRow("line breaks at both ends") << "\r\n<folder>\n\n"
+                                              << "<folder>"
+                                              << "";
+    QTest::newRow("blank before the line break kept") << "<blank>\n"
+                                                      << "<blank>"
+                                                      << "";
+    QTest::newRow("blank is no line break") << "<file> "
+                                            << ""
+                                            << "<file> ";
+    QTest::newRow("line break inside kept") << "<file>\nx"
+                                            << ""
+                                            << "<file>\nx";
+    QTest::newRow("name that ends in a line break") << "<break>"
+                                                    << "<break>"
+                                                    << "";
+    // The desktop refusing to open it is no launch either.
+    QTest::newRow("refused") << "<refused>"
+                             << "<refused>"
+                             << "<refused>";
+    QTest::newRow("refused, with a line feed") << "<refused>\n"
+                                               << "<refused>"
+                                               << "<refused>";
+}
+
 void TstLaunchDispatcher::opensExistingFilesAndFolders()
 {
+    QFETCH(QString, value);
+    QFETCH(QString, opened);
+    QFETCH(QString, failure);
+
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString file = dir.filePath("notes with blank.txt");
-    QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+    const QMap<QString, QString> paths {{"<file>", dir.filePath("notes with blank.txt")},
+        {"<folder>", dir.path()}, {"<blank>", dir.filePath("ends in a blank ")},
+        {"<break>", dir.filePath("ends in a line break\n")},
+        {"<refused>", dir.filePath("refused.txt")}};
+    for (auto it = paths.cbegin(); it != paths.cend(); ++it) {
+        if (it.key() != "<folder>")
+            QVERIFY(writeFile(it.value(), "words\n", false));
+        value.replace(it.key(), it.value());
+        opened.replace(it.key(), it.value());
+        failure.replace(it.key(), it.value());
+    }
+    QStringList expected;
+    if (!opened.isEmpty())
+        expected << "default " + fileUrl(opened);
+    if (!failure.isEmpty())
+        expected << "box Error: Failed to execute: " + failure;
 
     FakeLaunchEffects fake;
-    QVERIFY(LaunchDispatcher::execute(item("File", file), nullptr));
-    QVERIFY(LaunchDispatcher::execute(item("File", dir.path()), nullptr));
-    QCOMPARE(fake.log,
-        (QStringList {"default " + QUrl::fromLocalFile(file).toString(),
-            "default " + QUrl::fromLocalFile(dir.path()).toString()}));
-
-    // The desktop refusing to open it is no launch either.
-    fake.log.clear();
-    fake.refusedUrls << QUrl::fromLocalFile(file).toString();
-    QVERIFY(!LaunchDispatcher::execute(item("File", file), nullptr));
-    QCOMPARE(fake.log.size(), 2);
-    QCOMPARE(fake.log.at(1), "box Error: Failed to execute: " + file);
+    fake.refusedUrls << fileUrl(paths["<refused>"]);
+    QCOMPARE(LaunchDispatcher::execute(item("File", value), nullptr), failure.isEmpty());
+    QCOMPARE(fake.log, expected);
 }
 
 void TstLaunchDispatcher::runsBulkLinesInOrder()
@@ -244,7 +319,8 @@ void TstLaunchDispatcher::runsBulkLinesInOrder()
             "default " + fileUrl("notepad.exe"),
             "default http://docs.example.org",
             "default " + fileUrl("notes"),
-            "default " + fileUrl("Tool.EXE"),
+            // Opening it would drop the argument.
+            "box Error: Failed to execute: Tool.EXE -x",
             "start tool|--flag|two words",
             "default " + fileUrl("sub/tool"),
             "default mailto:team@example",
@@ -289,18 +365,37 @@ void TstLaunchDispatcher::runsOnlyProgramsFromBulkLines_data()
         << "read.md" << QByteArray("# Title\n\nwords\n") << true << "%1"
         << "default file://%1";
     QTest::newRow("script named like a text file") << "todo.txt" << script << true << "%1"
-                                                   << "default file://%1";
+                                                   << "start %1";
+    // GIO types these by their names, as a manual page and as plain text.
+    QTest::newRow("program named like a manual page") << "touch-1.2" << m_elf << true << "%1 -c"
+                                                      << "start %1|-c";
+    QTest::newRow("program named like a document") << "report.txt" << m_elf << true << "%1"
+                                                   << "start %1";
+    QTest::newRow("program without the run bit") << "touch-1.3" << m_elf << false << "%1"
+                                                 << "default file://%1";
+    QTest::newRow("almost a script mark")
+        << "hash.txt" << QByteArray("# !/bin/sh\n") << true << "%1"
+        << "default file://%1";
+    QTest::newRow("program mark cut short") << "cut.txt" << QByteArray("\177EL") << true << "%1"
+                                            << "default file://%1";
     QTest::newRow("folder") << "" << QByteArray() << false << m_bin << "default " + fileUrl(m_bin);
+    QTest::newRow("relative path to a program in the working folder")
+        << "" << QByteArray() << false << "sub/prog"
+        << "default " + fileUrl("sub/prog");
     QTest::newRow("relative exe in the working folder")
         << "" << QByteArray() << false << "sub/evil.exe"
         << "default " + fileUrl("sub/evil.exe");
-    QTest::newRow("bare exe in the working folder")
+    // Opening it would drop the argument.
+    QTest::newRow("bare exe in the working folder with an argument")
         << "" << QByteArray() << false << "evil.exe --now"
-        << "default " + fileUrl("evil.exe");
+        << "box Error: Failed to execute: evil.exe --now";
     QTest::newRow("exe found nowhere") << "" << QByteArray() << false << "setup.exe"
                                        << "default " + fileUrl("setup.exe");
     QTest::newRow("program on the path") << "" << QByteArray() << false << "tool -q"
                                          << "start tool|-q";
+    QTest::newRow("program on the path typed by its name")
+        << "" << QByteArray() << false << "install -d made"
+        << "start install|-d|made";
     QTest::newRow("text with the run bit on the path") << "" << QByteArray() << false << "readme"
                                                        << "default " + fileUrl("readme");
 }
@@ -325,20 +420,36 @@ void TstLaunchDispatcher::runsOnlyProgramsFromBulkLines()
     QCOMPARE(fake.log, QStringList {expected.replace("%1", path)});
 }
 
+void TstLaunchDispatcher::neverReadsAFifoToTellAProgram()
+{
+    const QString fifo = m_dir.filePath("pipe.sh");
+    QVERIFY(OddFiles::makeFifo(fifo));
+    QVERIFY(QFile::setPermissions(fifo, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    OddFiles::FifoWatch watch(fifo);
+
+    FakeLaunchEffects fake;
+    QVERIFY(LaunchDispatcher::execute(item("Bulk", fifo), nullptr));
+    QCOMPARE(fake.log, QStringList {"default " + fileUrl(fifo)});
+    QVERIFY(!watch.wasRead());
+}
+
 void TstLaunchDispatcher::keepsRunningBulkLinesAfterAFailure()
 {
     FakeLaunchEffects fake;
     fake.refusedPrograms << "broken";
-    fake.refusedUrls << "https://two.example";
-    // What nothing opens is logged, never shown.
+    fake.refusedUrls << "https://two.example" << fileUrl("setup.exe") << fileUrl("evil.exe");
+    // What nothing opens is logged, never shown, unless it is a ".exe".
     QTest::ignoreMessage(QtWarningMsg, "Baris aksi massal tidak terbuka: https://two.example");
-    QVERIFY(LaunchDispatcher::execute(
-        item("Bulk",
-            "https://one.example\nbroken --now;\nhttps://two.example\nhttps://three.example"),
-        nullptr));
+    QVERIFY(
+        LaunchDispatcher::execute(item("Bulk",
+                                      "https://one.example\nbroken --now;\nhttps://two.example\n"
+                                      "setup.exe\nevil.exe\nhttps://three.example"),
+            nullptr));
     QCOMPARE(fake.log,
         (QStringList {"default https://one.example", "start broken|--now",
             "box Error: Failed to execute: broken --now", "default https://two.example",
+            "default " + fileUrl("setup.exe"), "box Error: Failed to execute: setup.exe",
+            "default " + fileUrl("evil.exe"), "box Error: Failed to execute: evil.exe",
             "default https://three.example"}));
 }
 
@@ -365,12 +476,17 @@ void TstLaunchDispatcher::opensBulkLinesWithTheDesktopsHandlers()
         "[Default Applications]\ntext/plain=org.ulvana.BulkProbe.desktop\n"
         "x-scheme-handler/ulvana-probe=org.ulvana.BulkProbe.desktop\n",
         false));
-    // Run, it would leave a mark; opened, the handler gets its path.
+    // Run by a shell, it would leave a mark; opened, the handler gets its path.
     const QString notes = m_dir.filePath("copied-from-a-stick.txt");
-    QVERIFY(writeFile(notes, "#!/bin/sh\n: > '" + QFile::encodeName(ran) + "'\n", true));
+    QVERIFY(writeFile(notes, ": > '" + QFile::encodeName(ran) + "'\n", true));
+    // Programs whatever GIO makes of their names.
     const QString scriptRan = m_dir.filePath("script ran");
-    const QString script = m_dir.filePath("mark.sh");
+    const QString script = m_dir.filePath("todo.txt");
     QVERIFY(writeFile(script, "#!/bin/sh\n: > '" + QFile::encodeName(scriptRan) + "'\n", true));
+    const QString touchRan = m_dir.filePath("touch ran");
+    const QString touch = m_dir.filePath("touch-1.2");
+    QVERIFY(writeFile(touch, m_elf, true));
+    const QString installRan = m_dir.filePath("install ran");
 
     // A failure box would wait for the user: note and close any.
     int boxes = 0;
@@ -385,10 +501,17 @@ void TstLaunchDispatcher::opensBulkLinesWithTheDesktopsHandlers()
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Gagal membuka ulvana-nothing:x"));
     QTest::ignoreMessage(QtWarningMsg, "Baris aksi massal tidak terbuka: ulvana-nothing:x");
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression("^Gagal membuka file://.*/gone/setup\\.exe"));
     QVERIFY(LaunchDispatcher::execute(
-        item("Bulk", "ulvana-probe:bulk?x=1\n" + notes + "\nulvana-nothing:x\n" + script),
+        item("Bulk",
+            "ulvana-probe:bulk?x=1\n" + notes + "\nulvana-nothing:x\n" + script + "\n" + touch
+                + " \"" + touchRan + "\"\ninstall -d \"" + installRan + "\"\n"
+                + m_dir.filePath("gone") + "/setup.exe\nSetup.EXE --silent"),
         nullptr));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(scriptRan), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(touchRan), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(installRan).isDir(), 10000);
 
     QStringList got;
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -405,7 +528,8 @@ void TstLaunchDispatcher::opensBulkLinesWithTheDesktopsHandlers()
     QVERIFY2(got.contains(notes) || got.contains(fileUrl(notes)), qPrintable(got.join(", ")));
     QVERIFY2(got.contains("ulvana-probe:bulk?x=1"), qPrintable(got.join(", ")));
     QVERIFY(!QFile::exists(ran));
-    QCOMPARE(boxes, 0);
+    // One for each ".exe" line: one nothing opens, one whose argument opening would drop.
+    QCOMPARE(boxes, 2);
 }
 
 void TstLaunchDispatcher::putsSnippetOnTheSystemClipboard()
