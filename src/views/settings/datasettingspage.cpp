@@ -3,6 +3,7 @@
 #include "core/storagemanager.h"
 #include "i18n/localization.h"
 #include "model/launchermodel.h"
+#include "platform/atomicfile.h"
 #include "platform/fileidentity.h"
 #include "theme/theme.h"
 #include "views/settings/settingscardfilter.h"
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,18 +36,7 @@ bool copyDataFile(const QString &source, const QString &target)
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(64 * 1024);
-        // Short of the end, nothing read is a failed read.
-        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            break;
-        }
-    }
-    return out.commit();
+    return AtomicFile::copy(in, target);
 }
 
 QPushButton *makeButton(const QString &text, const QString &objectName, const QString &style)

@@ -1,4 +1,5 @@
 #include "core/storagemanager.h"
+#include "filesizecap.h"
 #include "i18n/localization.h"
 #include "modalscript.h"
 #include "model/launchermodel.h"
@@ -28,6 +29,8 @@ private Q_SLOTS:
     void buildsThreeRowsWithNamedButtons();
     void exportCopiesTheDataFile_data();
     void exportCopiesTheDataFile();
+    void exportThatCannotBeWrittenLeavesNothing_data();
+    void exportThatCannotBeWrittenLeavesNothing();
     void cancelledFileDialogsChangeNothing_data();
     void cancelledFileDialogsChangeNothing();
     void importTakesOnlyLauncherData_data();
@@ -251,6 +254,84 @@ void TstDataSettingsPage::exportCopiesTheDataFile()
         expected << target;
     expected.sort();
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), expected);
+}
+
+// A full disk cuts the export short. The file device buffers 16384 bytes,
+// so a smaller export only fails when the buffer reaches the disk; either
+// way no cut-off export may be left, nor success reported.
+void TstDataSettingsPage::exportThatCannotBeWrittenLeavesNothing_data()
+{
+    QTest::addColumn<QString>("prepare");
+    QTest::addColumn<qint64>("size"); // of the export
+    QTest::addColumn<qint64>("room"); // what the disk still takes
+
+    QTest::newRow("copy, 9 KB, disk full") << "" << qint64(9000) << qint64(0);
+    QTest::newRow("copy, 9 KB, just room") << "" << qint64(9000) << qint64(9000);
+    QTest::newRow("copy over an older export, 9 KB, 4 KB free")
+        << "old export" << qint64(9000) << qint64(4096);
+    QTest::newRow("copy, one buffer, all but the last byte")
+        << "" << qint64(16384) << qint64(16383);
+    QTest::newRow("copy, past one buffer, all but the last byte")
+        << "" << qint64(16385) << qint64(16384);
+    QTest::newRow("copy, 58 KB, 4 KB free") << "" << qint64(58 * 1024) << qint64(4096);
+}
+
+void TstDataSettingsPage::exportThatCannotBeWrittenLeavesNothing()
+{
+    QFETCH(QString, prepare);
+    QFETCH(qint64, size);
+    QFETCH(qint64, room);
+    // A data file of the size wanted: one item's value pads it.
+    m_page.reset();
+    m_model.reset();
+    LauncherData data;
+    data.categories = {QStringLiteral("Default")};
+    data.defaultCategory = QStringLiteral("Default");
+    LauncherElement padded {LauncherElement::newId(), QStringLiteral("Pad"), QStringLiteral("URL"),
+        QString(), QString()};
+    data.sectionElements.insert(QStringLiteral("Default"), {padded});
+    QVERIFY(StorageManager::saveData(m_dataPath, data));
+    padded.value = QString(size - QFileInfo(m_dataPath).size(), QLatin1Char('x'));
+    data.sectionElements.insert(QStringLiteral("Default"), {padded});
+    QVERIFY(StorageManager::saveData(m_dataPath, data));
+    const QByteArray written = readFile(m_dataPath);
+    QCOMPARE(written.size(), size);
+    m_model = std::make_unique<LauncherModel>(m_dataPath);
+    m_page = std::make_unique<DataSettingsPage>(m_model.get(), m_dataPath);
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+
+    const QString path = m_dir->filePath(QStringLiteral("out.json"));
+    if (prepare == "old export")
+        QVERIFY(writeFile(path, "{\"categories\": [\"Stale\"]}"));
+    const QByteArray before = readFile(path);
+    const QStringList entries
+        = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    answerFileDialogs(path);
+    QStringList boxes;
+    ModalScript script;
+    script.then(ModalScript::note(&boxes, txt("dialog.btn_ok")));
+    bool capped = false;
+    {
+        const FileSizeCap cap {rlim_t(room)};
+        capped = cap.isValid();
+        button("btnExportData")->click();
+    }
+    QVERIFY(capped);
+    QCOMPARE(script.unexpected(), QStringList());
+    if (room >= size) {
+        QCOMPARE(boxes,
+            QStringList {txt("settings.data.export_success_title") + " | "
+                + txt("settings.data.export_success_msg").arg(path)});
+        QCOMPARE(readFile(path), written);
+        return;
+    }
+    QCOMPARE(boxes,
+        QStringList {txt("settings.data.export_fail_title") + " | "
+            + txt("settings.data.export_fail_msg").arg(path)});
+    QCOMPARE(readFile(path), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
 }
 
 void TstDataSettingsPage::cancelledFileDialogsChangeNothing_data()
