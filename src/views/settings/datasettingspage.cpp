@@ -119,7 +119,13 @@ void DataSettingsPage::exportData()
         = FileDialogs::saveFileName(this, QStringLiteral("Export Data"), kExportName, kFilter);
     if (target.isEmpty())
         return;
-    if (copyDataFile(m_jsonPath, target)) {
+    // Until the first change the model has written no data file; what it
+    // holds is exported in the very bytes that first save would write.
+    const QFileInfo dataFile(m_jsonPath);
+    const bool exported = m_model && !dataFile.exists() && !dataFile.isSymLink()
+        ? StorageManager::saveData(target, m_model->data())
+        : copyDataFile(m_jsonPath, target);
+    if (exported) {
         CustomMessageBox::information(this,
             Tr::t(QStringLiteral("settings.data.export_success_title")),
             Tr::t(QStringLiteral("settings.data.export_success_msg")).arg(target));

@@ -190,7 +190,10 @@ void TstDataSettingsPage::exportCopiesTheDataFile_data()
     QTest::newRow("through a hard link to the data file") << "hard.json"
                                                           << "hardlink" << true;
     QTest::newRow("data file not written yet") << "out.json"
-                                               << "no data file" << false;
+                                               << "no data file" << true;
+    // Whatever it led to is not what the model holds.
+    QTest::newRow("data file a link to nothing") << "out.json"
+                                                 << "dangling" << false;
     QTest::newRow("folder that does not exist") << "missing/out.json"
                                                 << "" << false;
     QTest::newRow("onto a folder") << "folder"
@@ -204,8 +207,15 @@ void TstDataSettingsPage::exportCopiesTheDataFile()
     QFETCH(bool, succeeds);
 
     const QString path = m_dir->filePath(target);
-    const QByteArray data = readFile(m_dataPath);
+    QByteArray data = readFile(m_dataPath);
     QVERIFY(!data.isEmpty());
+    if (prepare == "no data file") {
+        // What the model holds, in the bytes its own save writes.
+        QTemporaryDir other;
+        QVERIFY(StorageManager::saveData(other.filePath("saved.json"), m_model->data()));
+        data = readFile(other.filePath("saved.json"));
+        QVERIFY(data != readFile(m_dataPath));
+    }
     if (prepare == "old export")
         QVERIFY(writeFile(path, "{\"categories\": [\"Stale\"]}"));
     else if (prepare == "symlink")
@@ -218,6 +228,8 @@ void TstDataSettingsPage::exportCopiesTheDataFile()
         QVERIFY(QFile::remove(m_dataPath));
     else if (prepare == "folder")
         QVERIFY(QDir(m_dir->path()).mkdir(target));
+    else if (prepare == "dangling")
+        QVERIFY(QFile::remove(m_dataPath) && QFile::link(m_dir->filePath("gone.json"), m_dataPath));
     const QByteArray before = readFile(path);
 
     answerFileDialogs(path);
@@ -237,9 +249,11 @@ void TstDataSettingsPage::exportCopiesTheDataFile()
             QStringList {txt("settings.data.export_success_title") + " | "
                 + txt("settings.data.export_success_msg").arg(path)});
         QCOMPARE(readFile(path), data);
-        QCOMPARE(readFile(m_dataPath), data);
-        QVERIFY(QFileInfo(m_dataPath).isFile());
-        QVERIFY(!QFileInfo(m_dataPath).isSymLink());
+        if (prepare != "no data file") {
+            QCOMPARE(readFile(m_dataPath), data);
+            QVERIFY(QFileInfo(m_dataPath).isFile());
+            QVERIFY(!QFileInfo(m_dataPath).isSymLink());
+        }
     } else {
         QCOMPARE(boxes,
             QStringList {txt("settings.data.export_fail_title") + " | "
@@ -248,8 +262,8 @@ void TstDataSettingsPage::exportCopiesTheDataFile()
     }
     // Nothing is left beside the target or the data file.
     QStringList expected {QStringLiteral("data.json")};
-    if (prepare == "no data file")
-        expected.clear();
+    if (prepare == "no data file" || prepare == "dangling")
+        expected.clear(); // a link to nothing is not listed
     if (QFileInfo::exists(path) && !target.contains('/') && target != "data.json")
         expected << target;
     expected.sort();
@@ -274,6 +288,12 @@ void TstDataSettingsPage::exportThatCannotBeWrittenLeavesNothing_data()
     QTest::newRow("copy, past one buffer, all but the last byte")
         << "" << qint64(16385) << qint64(16384);
     QTest::newRow("copy, 58 KB, 4 KB free") << "" << qint64(58 * 1024) << qint64(4096);
+    QTest::newRow("not written yet, 9 KB, 4 KB free")
+        << "no data file" << qint64(9000) << qint64(4096);
+    QTest::newRow("not written yet, 9 KB, just room")
+        << "no data file" << qint64(9000) << qint64(9000);
+    QTest::newRow("not written yet, 58 KB, disk full")
+        << "no data file" << qint64(58 * 1024) << qint64(0);
 }
 
 void TstDataSettingsPage::exportThatCannotBeWrittenLeavesNothing()
@@ -304,6 +324,8 @@ void TstDataSettingsPage::exportThatCannotBeWrittenLeavesNothing()
     const QString path = m_dir->filePath(QStringLiteral("out.json"));
     if (prepare == "old export")
         QVERIFY(writeFile(path, "{\"categories\": [\"Stale\"]}"));
+    else if (prepare == "no data file")
+        QVERIFY(QFile::remove(m_dataPath));
     const QByteArray before = readFile(path);
     const QStringList entries
         = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
