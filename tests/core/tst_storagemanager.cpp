@@ -557,7 +557,11 @@ private Q_SLOTS:
         row("older item not an object", R"({"categories": ["A"], "items": [1]})", false);
         row("older items not a list", R"({"categories": ["A"], "items": {}})", false);
         row("one section", R"({"categories": ["A"]})", true);
+        row("another program's templates", R"({"templates": [{"title": "x"}]})", false);
+        row("template named nothing", R"({"templates": [{"name": ""}]})", false);
+        row("template name not a text", R"({"templates": [{"name": 5}]})", false);
         row("one template", R"({"templates": [{"name": "T"}]})", true);
+        row("one named template of two", R"({"templates": [{"title": "x"}, {"name": "T"}]})", true);
         row("written form", WrittenForm, true);
         row("odd entries", R"({"categories": ["A"], "categoryIcons": {"A": "x"},
             "sectionElements": {"A": [{"id": 5, "name": 1}]},

@@ -396,6 +396,8 @@ void TstDataSettingsPage::importTakesOnlyLauncherData_data()
     QTest::newRow("templates as a text") << QByteArray(R"({"templates": "none"})") << QStringList();
     QTest::newRow("another program's items")
         << QByteArray(R"({"items": [{"title": "x"}]})") << QStringList();
+    QTest::newRow("another program's templates")
+        << QByteArray(R"({"templates": [{"title": "from another program"}]})") << QStringList();
     QTest::newRow("current layout")
         << QByteArray(R"({"categories": ["A", "B"], "defaultCategory": "B",
                           "sectionElements": {"A": [{"id": "x", "name": "n", "value": "v"}]}})")
