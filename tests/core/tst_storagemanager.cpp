@@ -1,5 +1,6 @@
 #include "core/storagemanager.h"
 #include "filesizecap.h"
+#include "oddfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -299,11 +300,15 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("data.json"));
-        const QByteArray name = QFile::encodeName(path);
+        const QString device = dir.filePath(QStringLiteral("zero"));
+        QStringList entries {QStringLiteral("data.json")};
         if (kind == "fifo") {
-            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+            QVERIFY(OddFiles::makeFifo(path));
         } else if (kind == "device") {
-            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+            if (!OddFiles::makeZeroDevice(device))
+                QSKIP("device nodes cannot be made here");
+            QVERIFY(QFile::link(device, path));
+            entries << QStringLiteral("zero");
         } else if (kind == "folder") {
             QVERIFY(QDir().mkpath(path));
         } else {
@@ -319,8 +324,10 @@ private Q_SLOTS:
         LauncherData imported;
         QCOMPARE(StorageManager::readData(path, imported), StorageManager::ReadResult::Unreadable);
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
-            QStringList {QStringLiteral("data.json")});
+            entries);
         QCOMPARE(QFileInfo(path).isSymLink(), before.isSymLink());
+        if (kind == "device")
+            QCOMPARE(OddFiles::describe(device), QStringLiteral("device 1:5"));
     }
 
     void readsWithoutTouchingTheFile()
