@@ -152,10 +152,12 @@ bool holdsLauncherData(const QJsonObject &root, const LauncherData &data)
         return false;
     if (root.contains(KeyCategoryIcons) && !root.value(KeyCategoryIcons).isObject())
         return false;
-    // An item of another program's list names no section of ours.
+    // An entry of another program's list names no section or template of ours.
     const bool namedSection = std::any_of(data.categories.cbegin(), data.categories.cend(),
         [](const QString &name) { return !name.isEmpty(); });
-    return namedSection || !data.templates.isEmpty();
+    const bool namedTemplate = std::any_of(data.templates.cbegin(), data.templates.cend(),
+        [](const SectionTemplate &tpl) { return !tpl.name.isEmpty(); });
+    return namedSection || namedTemplate;
 }
 
 StorageManager::ReadResult parseBytes(const QByteArray &bytes, LauncherData &data, QString *problem)

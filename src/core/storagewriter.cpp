@@ -5,7 +5,7 @@
 
 #include "core/storagemanager.h"
 
-#include <QSaveFile>
+#include "platform/atomicfile.h"
 
 #include <algorithm>
 
@@ -267,14 +267,5 @@ bool StorageManager::saveData(const QString &filePath, const LauncherData &data)
     const QByteArray document = documentOf(data);
     if (document.size() > fileSizeLimit())
         return false;
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // A full disk cuts the write short, and the commit would still rename
-    // the cut-off file over the good one.
-    if (file.write(document) != document.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return AtomicFile::write(filePath, document);
 }

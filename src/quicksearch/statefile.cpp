@@ -1,11 +1,11 @@
 #include "quicksearch/statefile.h"
 
+#include "platform/atomicfile.h"
 #include "platform/backupfile.h"
 #include "platform/regularfile.h"
 
 #include <QDebug>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -72,16 +72,7 @@ StateFile::Contents StateFile::read(const QString &path, Shape shape)
 
 bool StateFile::write(const QString &path, const QJsonDocument &document)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // A cut-off file would replace the whole one at the commit.
-    const QByteArray bytes = document.toJson(QJsonDocument::Compact);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return AtomicFile::write(path, document.toJson(QJsonDocument::Compact));
 }
 
 QString StateFile::backupPath(const QString &path)

@@ -1,5 +1,6 @@
 #include "core/storagemanager.h"
 #include "filesizecap.h"
+#include "oddfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -320,11 +321,15 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("data.json"));
-        const QByteArray name = QFile::encodeName(path);
+        const QString device = dir.filePath(QStringLiteral("zero"));
+        QStringList entries {QStringLiteral("data.json")};
         if (kind == "fifo") {
-            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+            QVERIFY(OddFiles::makeFifo(path));
         } else if (kind == "device") {
-            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+            if (!OddFiles::makeZeroDevice(device))
+                QSKIP("device nodes cannot be made here");
+            QVERIFY(QFile::link(device, path));
+            entries << QStringLiteral("zero");
         } else if (kind == "folder") {
             QVERIFY(QDir().mkpath(path));
         } else {
@@ -340,8 +345,10 @@ private Q_SLOTS:
         LauncherData imported;
         QCOMPARE(StorageManager::readData(path, imported), StorageManager::ReadResult::Unreadable);
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
-            QStringList {QStringLiteral("data.json")});
+            entries);
         QCOMPARE(QFileInfo(path).isSymLink(), before.isSymLink());
+        if (kind == "device")
+            QCOMPARE(OddFiles::describe(device), QStringLiteral("device 1:5"));
     }
 
     void readsWithoutTouchingTheFile()
@@ -578,7 +585,11 @@ private Q_SLOTS:
         row("older item not an object", R"({"categories": ["A"], "items": [1]})", false);
         row("older items not a list", R"({"categories": ["A"], "items": {}})", false);
         row("one section", R"({"categories": ["A"]})", true);
+        row("another program's templates", R"({"templates": [{"title": "x"}]})", false);
+        row("template named nothing", R"({"templates": [{"name": ""}]})", false);
+        row("template name not a text", R"({"templates": [{"name": 5}]})", false);
         row("one template", R"({"templates": [{"name": "T"}]})", true);
+        row("one named template of two", R"({"templates": [{"title": "x"}, {"name": "T"}]})", true);
         row("written form", WrittenForm, true);
         row("odd entries", R"({"categories": ["A"], "categoryIcons": {"A": "x"},
             "sectionElements": {"A": [{"id": 5, "name": 1}]},
@@ -626,35 +637,58 @@ private Q_SLOTS:
     }
 
     // A full disk cuts the write short; the cut-off file must never take
-    // the place of the good one.
+    // the place of the good one. The file device buffers 16384 bytes, so a
+    // smaller save only fails when the buffer reaches the disk.
+    void keepsThePreviousFileWhenTheWriteIsCutShort_data()
+    {
+        QTest::addColumn<qint64>("size"); // of the file the save writes
+        QTest::addColumn<qint64>("room"); // what the disk still takes
+        QTest::newRow("9 KB, disk full") << qint64(9000) << qint64(0);
+        QTest::newRow("9 KB, 4 KB free") << qint64(9000) << qint64(4096);
+        QTest::newRow("9 KB, all but the last byte") << qint64(9000) << qint64(8999);
+        QTest::newRow("9 KB, just room") << qint64(9000) << qint64(9000);
+        QTest::newRow("one buffer, all but the last byte") << qint64(16384) << qint64(16383);
+        QTest::newRow("one buffer, just room") << qint64(16384) << qint64(16384);
+        QTest::newRow("past one buffer, all but the last byte") << qint64(16385) << qint64(16384);
+        QTest::newRow("past one buffer, just room") << qint64(16385) << qint64(16385);
+        QTest::newRow("58 KB, disk full") << qint64(58 * 1024) << qint64(0);
+        QTest::newRow("124 KB, 4 KB free") << qint64(124 * 1024) << qint64(4096);
+    }
     void keepsThePreviousFileWhenTheWriteIsCutShort()
     {
-        LauncherData data = defaults();
-        QList<LauncherElement> items;
-        for (int i = 0; i < 2000; ++i) {
-            items.append(element(QStringLiteral("Item %1").arg(i), "URL",
-                QStringLiteral("https://example.org/%1").arg(i), QString(),
-                LauncherElement::newId()));
-        }
-        data.sectionElements.insert(QStringLiteral("Default"), items);
+        QFETCH(qint64, size);
+        QFETCH(qint64, room);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("data.json"));
+        // One item's value pads the written file to the size wanted.
+        LauncherData data = defaults();
+        LauncherElement padded
+            = element("Pad", "URL", QString(), QString(), LauncherElement::newId());
+        data.sectionElements.insert(QStringLiteral("Default"), {padded});
+        QVERIFY(StorageManager::saveData(path, data));
+        padded.value = QString(size - QFileInfo(path).size(), QLatin1Char('x'));
+        data.sectionElements.insert(QStringLiteral("Default"), {padded});
         QVERIFY(writeFile(path, WrittenForm));
 
         bool capped = false;
-        bool saved = true;
+        bool saved = false;
         {
-            const FileSizeCap cap(128 * 1024);
+            const FileSizeCap cap {rlim_t(room)};
             capped = cap.isValid();
             saved = StorageManager::saveData(path, data);
         }
         QVERIFY(capped);
-        QVERIFY(!saved);
-        QCOMPARE(readFile(path), QByteArray(WrittenForm));
+        QCOMPARE(saved, room >= size);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
             QStringList {QStringLiteral("data.json")});
+        if (saved) {
+            QCOMPARE(QFileInfo(path).size(), size);
+            compareData(StorageManager::loadData(path), data);
+            return;
+        }
+        QCOMPARE(readFile(path), QByteArray(WrittenForm));
         QVERIFY(StorageManager::saveData(path, data));
-        compareData(StorageManager::loadData(path), data);
+        QCOMPARE(QFileInfo(path).size(), size);
     }
 
     void cleanup() { StorageManager::setFileSizeLimit(StorageManager::MaxFileSize); }

@@ -1,5 +1,6 @@
 #include "core/storagemanager.h"
 #include "model/launchermodel.h"
+#include "oddfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -744,13 +745,16 @@ private Q_SLOTS:
     void keepsAnUnreadableDataFileAside()
     {
         QFETCH(QString, kind);
+        const QString device = m_dir->filePath("zero");
         if (kind == "folder") {
             QVERIFY(QDir().mkpath(m_path));
             QVERIFY(writeFile(m_path + "/inside", "keep me"));
         } else if (kind == "fifo") {
             QCOMPARE(::mkfifo(QFile::encodeName(m_path).constData(), 0600), 0);
         } else {
-            QVERIFY(QFile::link("/dev/zero", m_path));
+            if (!OddFiles::makeZeroDevice(device))
+                QSKIP("device nodes cannot be made here");
+            QVERIFY(QFile::link(device, m_path));
         }
         LauncherModel model(m_path);
         QCOMPARE(model.data().categories, QStringList({"Default"}));
@@ -764,6 +768,10 @@ private Q_SLOTS:
         QCOMPARE(kindOf(m_path + ".bak"), kind);
         if (kind == "folder")
             QCOMPARE(readFile(m_path + ".bak/inside"), QByteArray("keep me"));
+        if (kind == "link") {
+            QCOMPARE(OddFiles::describe(m_path + ".bak"), "link to " + device);
+            QCOMPARE(OddFiles::describe(device), QStringLiteral("device 1:5"));
+        }
     }
 
     void importThatCannotBeSavedChangesNothing()

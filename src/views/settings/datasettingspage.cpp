@@ -3,6 +3,7 @@
 #include "core/storagemanager.h"
 #include "i18n/localization.h"
 #include "model/launchermodel.h"
+#include "platform/atomicfile.h"
 #include "platform/fileidentity.h"
 #include "theme/theme.h"
 #include "views/settings/settingscardfilter.h"
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,18 +36,7 @@ bool copyDataFile(const QString &source, const QString &target)
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(64 * 1024);
-        // Short of the end, nothing read is a failed read.
-        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            break;
-        }
-    }
-    return out.commit();
+    return AtomicFile::copy(in, target);
 }
 
 QPushButton *makeButton(const QString &text, const QString &objectName, const QString &style)
@@ -130,7 +119,13 @@ void DataSettingsPage::exportData()
         = FileDialogs::saveFileName(this, QStringLiteral("Export Data"), kExportName, kFilter);
     if (target.isEmpty())
         return;
-    if (copyDataFile(m_jsonPath, target)) {
+    // Until the first change the model has written no data file; what it
+    // holds is exported in the very bytes that first save would write.
+    const QFileInfo dataFile(m_jsonPath);
+    const bool exported = m_model && !dataFile.exists() && !dataFile.isSymLink()
+        ? StorageManager::saveData(target, m_model->data())
+        : copyDataFile(m_jsonPath, target);
+    if (exported) {
         CustomMessageBox::information(this,
             Tr::t(QStringLiteral("settings.data.export_success_title")),
             Tr::t(QStringLiteral("settings.data.export_success_msg")).arg(target));

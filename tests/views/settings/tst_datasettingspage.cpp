@@ -1,4 +1,5 @@
 #include "core/storagemanager.h"
+#include "filesizecap.h"
 #include "i18n/localization.h"
 #include "modalscript.h"
 #include "model/launchermodel.h"
@@ -28,6 +29,8 @@ private Q_SLOTS:
     void buildsThreeRowsWithNamedButtons();
     void exportCopiesTheDataFile_data();
     void exportCopiesTheDataFile();
+    void exportThatCannotBeWrittenLeavesNothing_data();
+    void exportThatCannotBeWrittenLeavesNothing();
     void cancelledFileDialogsChangeNothing_data();
     void cancelledFileDialogsChangeNothing();
     void importTakesOnlyLauncherData_data();
@@ -187,7 +190,10 @@ void TstDataSettingsPage::exportCopiesTheDataFile_data()
     QTest::newRow("through a hard link to the data file") << "hard.json"
                                                           << "hardlink" << true;
     QTest::newRow("data file not written yet") << "out.json"
-                                               << "no data file" << false;
+                                               << "no data file" << true;
+    // Whatever it led to is not what the model holds.
+    QTest::newRow("data file a link to nothing") << "out.json"
+                                                 << "dangling" << false;
     QTest::newRow("folder that does not exist") << "missing/out.json"
                                                 << "" << false;
     QTest::newRow("onto a folder") << "folder"
@@ -201,8 +207,15 @@ void TstDataSettingsPage::exportCopiesTheDataFile()
     QFETCH(bool, succeeds);
 
     const QString path = m_dir->filePath(target);
-    const QByteArray data = readFile(m_dataPath);
+    QByteArray data = readFile(m_dataPath);
     QVERIFY(!data.isEmpty());
+    if (prepare == "no data file") {
+        // What the model holds, in the bytes its own save writes.
+        QTemporaryDir other;
+        QVERIFY(StorageManager::saveData(other.filePath("saved.json"), m_model->data()));
+        data = readFile(other.filePath("saved.json"));
+        QVERIFY(data != readFile(m_dataPath));
+    }
     if (prepare == "old export")
         QVERIFY(writeFile(path, "{\"categories\": [\"Stale\"]}"));
     else if (prepare == "symlink")
@@ -215,6 +228,8 @@ void TstDataSettingsPage::exportCopiesTheDataFile()
         QVERIFY(QFile::remove(m_dataPath));
     else if (prepare == "folder")
         QVERIFY(QDir(m_dir->path()).mkdir(target));
+    else if (prepare == "dangling")
+        QVERIFY(QFile::remove(m_dataPath) && QFile::link(m_dir->filePath("gone.json"), m_dataPath));
     const QByteArray before = readFile(path);
 
     answerFileDialogs(path);
@@ -234,9 +249,11 @@ void TstDataSettingsPage::exportCopiesTheDataFile()
             QStringList {txt("settings.data.export_success_title") + " | "
                 + txt("settings.data.export_success_msg").arg(path)});
         QCOMPARE(readFile(path), data);
-        QCOMPARE(readFile(m_dataPath), data);
-        QVERIFY(QFileInfo(m_dataPath).isFile());
-        QVERIFY(!QFileInfo(m_dataPath).isSymLink());
+        if (prepare != "no data file") {
+            QCOMPARE(readFile(m_dataPath), data);
+            QVERIFY(QFileInfo(m_dataPath).isFile());
+            QVERIFY(!QFileInfo(m_dataPath).isSymLink());
+        }
     } else {
         QCOMPARE(boxes,
             QStringList {txt("settings.data.export_fail_title") + " | "
@@ -245,12 +262,98 @@ void TstDataSettingsPage::exportCopiesTheDataFile()
     }
     // Nothing is left beside the target or the data file.
     QStringList expected {QStringLiteral("data.json")};
-    if (prepare == "no data file")
-        expected.clear();
+    if (prepare == "no data file" || prepare == "dangling")
+        expected.clear(); // a link to nothing is not listed
     if (QFileInfo::exists(path) && !target.contains('/') && target != "data.json")
         expected << target;
     expected.sort();
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), expected);
+}
+
+// A full disk cuts the export short. The file device buffers 16384 bytes,
+// so a smaller export only fails when the buffer reaches the disk; either
+// way no cut-off export may be left, nor success reported.
+void TstDataSettingsPage::exportThatCannotBeWrittenLeavesNothing_data()
+{
+    QTest::addColumn<QString>("prepare");
+    QTest::addColumn<qint64>("size"); // of the export
+    QTest::addColumn<qint64>("room"); // what the disk still takes
+
+    QTest::newRow("copy, 9 KB, disk full") << "" << qint64(9000) << qint64(0);
+    QTest::newRow("copy, 9 KB, just room") << "" << qint64(9000) << qint64(9000);
+    QTest::newRow("copy over an older export, 9 KB, 4 KB free")
+        << "old export" << qint64(9000) << qint64(4096);
+    QTest::newRow("copy, one buffer, all but the last byte")
+        << "" << qint64(16384) << qint64(16383);
+    QTest::newRow("copy, past one buffer, all but the last byte")
+        << "" << qint64(16385) << qint64(16384);
+    QTest::newRow("copy, 58 KB, 4 KB free") << "" << qint64(58 * 1024) << qint64(4096);
+    QTest::newRow("not written yet, 9 KB, 4 KB free")
+        << "no data file" << qint64(9000) << qint64(4096);
+    QTest::newRow("not written yet, 9 KB, just room")
+        << "no data file" << qint64(9000) << qint64(9000);
+    QTest::newRow("not written yet, 58 KB, disk full")
+        << "no data file" << qint64(58 * 1024) << qint64(0);
+}
+
+void TstDataSettingsPage::exportThatCannotBeWrittenLeavesNothing()
+{
+    QFETCH(QString, prepare);
+    QFETCH(qint64, size);
+    QFETCH(qint64, room);
+    // A data file of the size wanted: one item's value pads it.
+    m_page.reset();
+    m_model.reset();
+    LauncherData data;
+    data.categories = {QStringLiteral("Default")};
+    data.defaultCategory = QStringLiteral("Default");
+    LauncherElement padded {LauncherElement::newId(), QStringLiteral("Pad"), QStringLiteral("URL"),
+        QString(), QString()};
+    data.sectionElements.insert(QStringLiteral("Default"), {padded});
+    QVERIFY(StorageManager::saveData(m_dataPath, data));
+    padded.value = QString(size - QFileInfo(m_dataPath).size(), QLatin1Char('x'));
+    data.sectionElements.insert(QStringLiteral("Default"), {padded});
+    QVERIFY(StorageManager::saveData(m_dataPath, data));
+    const QByteArray written = readFile(m_dataPath);
+    QCOMPARE(written.size(), size);
+    m_model = std::make_unique<LauncherModel>(m_dataPath);
+    m_page = std::make_unique<DataSettingsPage>(m_model.get(), m_dataPath);
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+
+    const QString path = m_dir->filePath(QStringLiteral("out.json"));
+    if (prepare == "old export")
+        QVERIFY(writeFile(path, "{\"categories\": [\"Stale\"]}"));
+    else if (prepare == "no data file")
+        QVERIFY(QFile::remove(m_dataPath));
+    const QByteArray before = readFile(path);
+    const QStringList entries
+        = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    answerFileDialogs(path);
+    QStringList boxes;
+    ModalScript script;
+    script.then(ModalScript::note(&boxes, txt("dialog.btn_ok")));
+    bool capped = false;
+    {
+        const FileSizeCap cap {rlim_t(room)};
+        capped = cap.isValid();
+        button("btnExportData")->click();
+    }
+    QVERIFY(capped);
+    QCOMPARE(script.unexpected(), QStringList());
+    if (room >= size) {
+        QCOMPARE(boxes,
+            QStringList {txt("settings.data.export_success_title") + " | "
+                + txt("settings.data.export_success_msg").arg(path)});
+        QCOMPARE(readFile(path), written);
+        return;
+    }
+    QCOMPARE(boxes,
+        QStringList {txt("settings.data.export_fail_title") + " | "
+            + txt("settings.data.export_fail_msg").arg(path)});
+    QCOMPARE(readFile(path), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
 }
 
 void TstDataSettingsPage::cancelledFileDialogsChangeNothing_data()
@@ -293,6 +396,8 @@ void TstDataSettingsPage::importTakesOnlyLauncherData_data()
     QTest::newRow("templates as a text") << QByteArray(R"({"templates": "none"})") << QStringList();
     QTest::newRow("another program's items")
         << QByteArray(R"({"items": [{"title": "x"}]})") << QStringList();
+    QTest::newRow("another program's templates")
+        << QByteArray(R"({"templates": [{"title": "from another program"}]})") << QStringList();
     QTest::newRow("current layout")
         << QByteArray(R"({"categories": ["A", "B"], "defaultCategory": "B",
                           "sectionElements": {"A": [{"id": "x", "name": "n", "value": "v"}]}})")
