@@ -4,6 +4,7 @@
 #include "platform/pathpolicy.h"
 #include "quicksearch/statefile.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QJsonArray>
 
@@ -38,10 +39,20 @@ void FolderFilter::load()
     if (!contents.document.isArray())
         return;
     QStringList folders;
+    qsizetype leftOut = 0;
     for (const QJsonValue &value : contents.document.array()) {
         const QString folder = value.toString();
-        if (!folder.isEmpty())
+        if (folder.isEmpty())
+            continue;
+        if (folders.size() < MaxFolders)
             folders.append(folder);
+        else
+            ++leftOut;
+    }
+    if (leftOut > 0) {
+        qWarning().noquote() << "Berkas" << filePath() << "memuat" << folders.size() + leftOut
+                             << "folder; hanya" << MaxFolders << "yang pertama dipakai," << leftOut
+                             << "sisanya diabaikan.";
     }
     list() = folders;
 }

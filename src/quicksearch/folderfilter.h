@@ -9,6 +9,11 @@
 class FolderFilter
 {
 public:
+    // Most folders read from the file. The folder picker adds one folder per
+    // dialog, so no list made by hand comes near; a longer file would only
+    // cost a chip per folder and a test per file hit for each of them.
+    static constexpr int MaxFolders = 1000;
+
     static QStringList folders();
     static void setFolders(const QStringList &paths);
     static bool accepts(const QString &path);

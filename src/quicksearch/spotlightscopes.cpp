@@ -20,11 +20,13 @@
 #include "widgets/pillstyle.h"
 #include "widgets/togglefilter.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollArea>
 
 namespace {
 
@@ -125,33 +127,82 @@ void SpotlightWindow::refreshFilterChips()
 {
     if (!m_chipRow || !m_chipLayout)
         return;
-    // Deleted later: this may run from a chip's own click.
-    for (GlyphButton *chip : std::as_const(m_chips)) {
-        m_chipLayout->removeWidget(chip);
-        chip->hide();
-        chip->deleteLater();
-    }
-    m_chips.clear();
-
+    QList<ChipSpec> specs;
     for (const ScopeDef &def : scopeDefs()) {
         const QString key = keyOf(def);
-        if (key.isEmpty() || !m_scopeKeys.contains(key))
-            continue;
-        GlyphButton *chip = addFilterChip(scopeGlyph(def), scopeLabel(def));
-        connect(chip, &QPushButton::clicked, this, [this, key] { removeScope(key); });
+        if (!key.isEmpty() && m_scopeKeys.contains(key))
+            specs.append({scopeGlyph(def), scopeLabel(def), key, QString()});
     }
     const QStringList folders = FolderFilter::folders();
     for (const QString &path : folders) {
         QString name = QDir(path).dirName();
         if (name.isEmpty())
             name = path;
-        GlyphButton *chip = addFilterChip(FolderGlyph, name);
-        chip->setToolTip(path + QLatin1Char('\n') + Tr::t(QStringLiteral("spotlight.chip_remove")));
-        connect(chip, &QPushButton::clicked, this, [this, path] { removeFolder(path); });
+        specs.append({FolderGlyph, name, QString(), path});
     }
 
+    // Every show and every colour step asks for the chips again, and with a
+    // long folder list building them all anew made the window slow to come
+    // up. Chips that would come out the same are kept, and a removed scope
+    // or folder takes only its own chip away.
+    const ColorTokens c = Theme::colors();
+    const QString removeText = Tr::t(QStringLiteral("spotlight.chip_remove"));
+    const QStringList look {
+        c.primaryContainer, c.onPrimaryContainer, removeText, QApplication::font().key()};
+    const auto dropChip = [this](GlyphButton *chip) {
+        // Deleted later: this may run from a chip's own click.
+        m_chipLayout->removeWidget(chip);
+        chip->hide();
+        chip->deleteLater();
+    };
+    if (look == m_chipLook && isSubsequence(specs, m_chipSpecs)) {
+        QList<GlyphButton *> kept;
+        qsizetype next = 0;
+        for (qsizetype i = 0; i < m_chipSpecs.size(); ++i) {
+            if (next < specs.size() && m_chipSpecs.at(i) == specs.at(next)) {
+                kept.append(m_chips.at(i));
+                ++next;
+            } else {
+                dropChip(m_chips.at(i));
+            }
+        }
+        m_chips = kept;
+    } else {
+        // A chip shown or hidden in a visible row lays out every row above
+        // it again, which made building n chips cost n layouts; the row is
+        // shown once below.
+        m_chipRow->hide();
+        for (GlyphButton *chip : std::as_const(m_chips))
+            dropChip(chip);
+        m_chips.clear();
+        for (const ChipSpec &spec : std::as_const(specs)) {
+            GlyphButton *chip = addFilterChip(spec.glyph, spec.label);
+            if (spec.folder.isEmpty()) {
+                connect(chip, &QPushButton::clicked, this,
+                    [this, key = spec.scope] { removeScope(key); });
+            } else {
+                chip->setToolTip(spec.folder + QLatin1Char('\n') + removeText);
+                connect(chip, &QPushButton::clicked, this,
+                    [this, path = spec.folder] { removeFolder(path); });
+            }
+        }
+    }
+    m_chipSpecs = specs;
+    m_chipLook = look;
+
     m_chipRow->setVisible(!m_chips.isEmpty());
+    m_chipScroll->setVisible(!m_chips.isEmpty());
     applyResultsLayout(m_resultsList->count());
+}
+
+bool SpotlightWindow::isSubsequence(const QList<ChipSpec> &part, const QList<ChipSpec> &whole)
+{
+    qsizetype next = 0;
+    for (const ChipSpec &spec : whole) {
+        if (next < part.size() && part.at(next) == spec)
+            ++next;
+    }
+    return next == part.size();
 }
 
 GlyphButton *SpotlightWindow::addFilterChip(unsigned int glyph, const QString &label)

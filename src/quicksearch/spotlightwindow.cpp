@@ -25,6 +25,8 @@
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -42,7 +44,6 @@ constexpr int SearchIconSize = 20;
 constexpr int FilterBtnHeight = 28;
 constexpr int BoxSpacing = 8;
 constexpr int BoxMarginRight = 6;
-constexpr int ChipSpacing = 8;
 constexpr int ShadowBlur = 35;
 constexpr int ShadowOffsetY = 10;
 constexpr int ShadowAlphaDark = 150;
@@ -56,6 +57,14 @@ QString radii(const QString &bg, int top, int bottom)
         .arg(bg)
         .arg(top)
         .arg(bottom);
+}
+
+// A style sheet set on a frame polishes every widget below it again, every
+// chip included, even when the text is the same.
+void setSheet(QWidget *widget, const QString &sheet)
+{
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
 }
 
 } // namespace
@@ -90,6 +99,9 @@ SpotlightWindow::SpotlightWindow(LauncherModel *model, QWidget *parent)
     connect(m_hotkeyController, &GlobalHotkeyController::hotkeyTriggered, this,
         &SpotlightWindow::toggleVisibility);
 
+    // Every show starts from the default scopes; the chips built for them
+    // now are kept for the first show.
+    m_scopeKeys = defaultScopeKeys();
     applyThemeColors();
     moveToShowPosition();
 
@@ -173,12 +185,27 @@ void SpotlightWindow::buildWidgetTree()
     connect(m_settingsBtn, &QPushButton::clicked, this, &SpotlightWindow::showSettingsDialog);
     boxLayout->addWidget(m_settingsBtn, 0, Qt::AlignVCenter);
 
-    m_chipRow = new QWidget(m_searchPill);
+    // The chip row scrolls inside a bounded area, so that a long folder list
+    // keeps the window's height.
+    m_chipScroll = new QScrollArea(m_searchPill);
+    m_chipScroll->setObjectName(QStringLiteral("spotlightChipScroll"));
+    m_chipScroll->setFrameShape(QFrame::NoFrame);
+    m_chipScroll->setFocusPolicy(Qt::NoFocus);
+    m_chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_chipScroll->setWidgetResizable(true);
+    m_chipScroll->setStyleSheet(QStringLiteral(
+        "QScrollArea#spotlightChipScroll { background: transparent; border: none; }"));
+    m_chipScroll->viewport()->setAutoFillBackground(false);
+    m_chipScroll->hide();
+    pillLayout->addWidget(m_chipScroll);
+
+    m_chipRow = new QWidget;
     m_chipRow->setObjectName(QStringLiteral("spotlightChipRow"));
-    m_chipRow->hide();
     m_chipLayout = new FlowLayout(m_chipRow, ChipSpacing, ChipSpacing);
     m_chipLayout->setContentsMargins(PILL_INSET, 0, PILL_INSET, 0);
-    pillLayout->addWidget(m_chipRow);
+    m_chipScroll->setWidget(m_chipRow);
+    m_chipRow->setAutoFillBackground(false);
+    m_chipRow->hide();
 
     m_resultsPanel = new QFrame(m_shell);
     m_resultsPanel->setObjectName(QStringLiteral("spotlightResultsPanel"));
@@ -224,9 +251,14 @@ int SpotlightWindow::chipRowHeight() const
     return m_chipLayout->heightForWidth(ChipRowWidth);
 }
 
+int SpotlightWindow::chipAreaHeight() const
+{
+    return std::min(chipRowHeight(), ChipAreaMaxHeight);
+}
+
 int SpotlightWindow::searchStripHeight() const
 {
-    const int chips = chipRowHeight();
+    const int chips = chipAreaHeight();
     if (chips < 1)
         return PILL_HEIGHT;
     return chips + STRIP_PAD + SEARCH_BOX_HEIGHT + STRIP_PAD + STRIP_PAD;
@@ -277,9 +309,9 @@ void SpotlightWindow::applyResultsLayout(int rowCount)
     if (panelH != 0)
         m_resultsPanel->setFixedHeight(panelH);
     m_resultsPanel->setVisible(panelH > 0);
-    const int chips = chipRowHeight();
+    const int chips = chipAreaHeight();
     if (chips != 0)
-        m_chipRow->setFixedHeight(chips);
+        m_chipScroll->setFixedHeight(chips);
     m_searchPill->setFixedHeight(stripH);
     m_shell->setFixedHeight(panelH + stripH);
     m_shell->layout()->invalidate();
@@ -335,12 +367,24 @@ void SpotlightWindow::applySearchStripStyle()
 {
     if (!m_searchPill || !m_searchBox || !m_resultsPanel)
         return;
-    m_searchPill->setStyleSheet(QStringLiteral("QFrame#spotlightSearchPill {")
-        + radii(Theme::shellBg(), StripRadius, m_resultsShown ? 0 : StripRadius)
-        + QStringLiteral("}"));
-    m_resultsPanel->setStyleSheet(QStringLiteral("QFrame#spotlightResultsPanel {")
-        + radii(Theme::panelBg(), 0, StripRadius) + QStringLiteral("}"));
-    m_searchBox->setStyleSheet(
+    // Square bottom corners while the panel hangs below. A sheet set anew
+    // would polish every chip in the strip again, on the first letter typed;
+    // a property change restyles the strip alone.
+    setSheet(m_searchPill,
+        QStringLiteral("QFrame#spotlightSearchPill {")
+            + radii(Theme::shellBg(), StripRadius, StripRadius)
+            + QStringLiteral("}QFrame#spotlightSearchPill[resultsShown=\"true\"] {")
+            + radii(Theme::shellBg(), StripRadius, 0) + QStringLiteral("}"));
+    if (m_searchPill->property("resultsShown").toBool() != m_resultsShown) {
+        m_searchPill->setProperty("resultsShown", m_resultsShown);
+        m_searchPill->style()->unpolish(m_searchPill);
+        m_searchPill->style()->polish(m_searchPill);
+        m_searchPill->update();
+    }
+    setSheet(m_resultsPanel,
+        QStringLiteral("QFrame#spotlightResultsPanel {") + radii(Theme::panelBg(), 0, StripRadius)
+            + QStringLiteral("}"));
+    setSheet(m_searchBox,
         QStringLiteral("QFrame#spotlightSearchBox { background-color: %1; border: none; "
                        "border-radius: %2px; }")
             .arg(Theme::boxBg())
@@ -352,7 +396,7 @@ void SpotlightWindow::applyThemeColors()
     const ColorTokens c = Theme::colors();
     m_dropShadow->setColor(
         QColor(0, 0, 0, Theme::isDarkMode() ? ShadowAlphaDark : ShadowAlphaLight));
-    m_shell->setStyleSheet(
+    setSheet(m_shell,
         QStringLiteral("QFrame#spotlightShell { background: transparent; border: none; }"));
     m_shadowLayer->setStyleSheet(
         QStringLiteral("QFrame#spotlightShadowLayer { background-color: %1; border: none; "

@@ -4,6 +4,7 @@
 #include "quicksearch/appindex.h"
 #include "quicksearch/calculator.h"
 #include "quicksearch/fileindex.h"
+#include "widgets/pillstyle.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -25,6 +26,7 @@ class QListWidgetItem;
 class QMenu;
 class QAction;
 class QPropertyAnimation;
+class QScrollArea;
 class QTimer;
 class SpotlightResultDelegate;
 struct SearchMatch;
@@ -61,6 +63,11 @@ public:
     static constexpr int GroupEdgeRadius = 30;
     static constexpr int MixedFileLimit = 5;
     static constexpr int ChipLabelMaxPx = 420;
+    static constexpr int ChipSpacing = 8;
+    // The chips take at most three lines and half of a fourth, which shows
+    // that the rest scrolls; more chips must not grow the window.
+    static constexpr int ChipAreaMaxHeight
+        = 3 * (PillStyle::ChipHeight + ChipSpacing) + PillStyle::ChipHeight / 2;
     static constexpr unsigned int FolderGlyph = 0xE2C7;
     static constexpr int DotGap = 8;
 
@@ -117,6 +124,7 @@ public:
     void applySettingsChoice(const QList<int> &chosenIndices, bool restyle);
 
     int chipRowHeight() const;
+    int chipAreaHeight() const;
     int searchStripHeight() const;
     static int panelHeightFor(int rowCount);
     static int windowHeightFor(int stripH, int panelH);
@@ -142,6 +150,20 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    struct ChipSpec
+    {
+        unsigned int glyph;
+        QString label;
+        QString scope; // the scope a click removes, or
+        QString folder; // the folder it removes
+        bool operator==(const ChipSpec &other) const
+        {
+            return glyph == other.glyph && label == other.label && scope == other.scope
+                && folder == other.folder;
+        }
+    };
+    static bool isSubsequence(const QList<ChipSpec> &part, const QList<ChipSpec> &whole);
+
     void buildWidgetTree();
     void applyThemeColors();
     void applySearchStripStyle();
@@ -177,9 +199,14 @@ private:
     GhostLineEdit *m_searchInput = nullptr;
     GlyphButton *m_addFilterBtn = nullptr;
     GlyphButton *m_settingsBtn = nullptr;
+    QScrollArea *m_chipScroll = nullptr;
     QWidget *m_chipRow = nullptr;
     FlowLayout *m_chipLayout = nullptr;
     QList<GlyphButton *> m_chips;
+    // What the chips in m_chips were built from, one per chip, and the
+    // colours, texts and font they were built with.
+    QList<ChipSpec> m_chipSpecs;
+    QStringList m_chipLook;
     QFrame *m_resultsPanel = nullptr;
     QListWidget *m_resultsList = nullptr;
     SpotlightResultDelegate *m_rowDelegate = nullptr;

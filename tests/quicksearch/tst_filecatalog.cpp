@@ -623,6 +623,17 @@ private Q_SLOTS:
             << QStringList {"newdir/deep/x.txt"} << QStringList()
             << QList<Change> {{Change::Added, "newdir"}, {Change::Added, "newdir/deep"}} << false
             << QStringList {"newdir", "newdir/deep", "newdir/deep/x.txt"} << QStringList() << true;
+        // mkdir and files: the folder's walk stands for the 40 below it, so
+        // the batch stays under the rescan limit.
+        QStringList burst {"burst"};
+        QList<Change> burstChanges {{Change::Added, "burst"}};
+        for (int i = 0; i < 40; ++i) {
+            burst.append(QStringLiteral("burst/f%1.txt").arg(i));
+            burstChanges.append({Change::Added, burst.last()});
+        }
+        QTest::newRow("folder added with 40 entries below it")
+            << burst.mid(1) << QStringList() << burstChanges << false << burst << QStringList()
+            << true;
         QTest::newRow("folder removed")
             << QStringList() << QStringList {"sub/inner.txt", "sub"}
             << QList<Change> {{Change::Removed, "sub/inner.txt"}, {Change::Removed, "sub"}} << false

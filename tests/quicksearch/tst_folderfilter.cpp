@@ -3,11 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -115,6 +119,55 @@ private slots:
         QVERIFY(writeFile(path(), R"(["/home/u/Docs","",5,null,{"a":1},"/srv"])"));
         QCOMPARE(FolderFilter::folders(),
             QStringList({QStringLiteral("/home/u/Docs"), QStringLiteral("/srv")}));
+    }
+
+    void readsAtMostTheBoundOfFolders_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("blanks"); // empty texts after the folders
+        QTest::addColumn<QString>("logged"); // empty: nothing is logged
+
+        // The bound as a number: a changed constant must fail here.
+        QTest::newRow("at the bound") << 1000 << 0 << QString();
+        QTest::newRow("empty texts are no folders") << 1000 << 3 << QString();
+        QTest::newRow("one over")
+            << 1001 << 3
+            << "memuat 1001 folder; hanya 1000 yang pertama dipakai, 1 sisanya diabaikan.";
+        QTest::newRow("far over")
+            << 100000 << 0
+            << "memuat 100000 folder; hanya 1000 yang pertama dipakai, 99000 sisanya diabaikan.";
+    }
+
+    void readsAtMostTheBoundOfFolders()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, blanks);
+        QFETCH(QString, logged);
+
+        QJsonArray array;
+        for (int i = 0; i < stored; ++i)
+            array.append(QStringLiteral("/home/u/f%1").arg(i));
+        for (int i = 0; i < blanks; ++i)
+            array.append(QString());
+        const QByteArray bytes = QJsonDocument(array).toJson(QJsonDocument::Compact);
+        QVERIFY(writeFile(path(), bytes));
+
+        // One line, once, naming the file; init fails the test on any other.
+        if (!logged.isEmpty()) {
+            QTest::ignoreMessage(QtWarningMsg,
+                QRegularExpression(
+                    "^Berkas .*/folderfilter\\.json " + QRegularExpression::escape(logged) + '$'));
+        }
+        const QStringList folders = FolderFilter::folders();
+        QCOMPARE(folders.size(), std::min(stored, 1000));
+        QCOMPARE(folders.first(), QStringLiteral("/home/u/f0"));
+        QCOMPARE(folders.last(), QStringLiteral("/home/u/f%1").arg(folders.size() - 1));
+        QVERIFY(FolderFilter::accepts(QStringLiteral("/home/u/f999/a.txt")));
+        // The first folder left out filters nothing.
+        QVERIFY(!FolderFilter::accepts(QStringLiteral("/home/u/f1000/a.txt")));
+        FolderFilter::folders();
+        // Reading alone never rewrites the user's file.
+        QCOMPARE(readFile(path()), bytes);
     }
 
     void replacesTheStoredListOnFirstUse()

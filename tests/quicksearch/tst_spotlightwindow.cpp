@@ -19,9 +19,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QListWidget>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
@@ -94,6 +98,10 @@ private Q_SLOTS:
     void defaultScopesComeFromTheSettings();
     void chipsAndBackspaceRemoveScopes();
     void folderChipsNameTheFolderAndRemoveIt();
+    void chipsScrollInsteadOfGrowingTheWindow_data();
+    void chipsScrollInsteadOfGrowingTheWindow();
+    void chipsAreKeptUntilTheirLookChanges_data();
+    void chipsAreKeptUntilTheirLookChanges();
     void filterMenuAppliesTogglesOnlyWhenConfirmed_data();
     void filterMenuAppliesTogglesOnlyWhenConfirmed();
     void confirmDotSitsBesideTheToggledRow_data();
@@ -108,6 +116,7 @@ private Q_SLOTS:
 private:
     QStringList rowsOf() const;
     QStringList chipLabels() const;
+    QList<QPushButton *> chips() const;
     void useFiles(bool ready);
     void runMenu(const std::function<void(QMenu *)> &drive);
     SpotlightWindow *showWindow();
@@ -239,6 +248,17 @@ QStringList TstSpotlightWindow::chipLabels() const
     return labels;
 }
 
+QList<QPushButton *> TstSpotlightWindow::chips() const
+{
+    QList<QPushButton *> found;
+    auto *row = m_window->findChild<QWidget *>(QStringLiteral("spotlightChipRow"));
+    for (int i = 0; row && i < row->layout()->count(); ++i) {
+        if (auto *chip = qobject_cast<QPushButton *>(row->layout()->itemAt(i)->widget()))
+            found << chip;
+    }
+    return found;
+}
+
 SpotlightWindow *TstSpotlightWindow::showWindow()
 {
     m_window->show();
@@ -295,6 +315,12 @@ void TstSpotlightWindow::heightFollowsTheResultsFromAFixedTop()
         const QImage image = m_window->grab().toImage();
         const QColor corner = at(image, 33, 32 + 79);
         QCOMPARE(near(corner, QColor(Theme::shellBg())), heights.at(i) > 144);
+        // The strip alone, without the shadow layer under it.
+        auto *pill = m_window->findChild<QFrame *>(QStringLiteral("spotlightSearchPill"));
+        QImage strip(pill->size(), QImage::Format_ARGB32_Premultiplied);
+        strip.fill(Qt::transparent);
+        pill->render(&strip, QPoint(), QRegion(), QWidget::DrawChildren);
+        QCOMPARE(near(at(strip, 1, 79), QColor(Theme::shellBg())), heights.at(i) > 144);
         if (heights.at(i) > 144)
             QVERIFY(near(at(image, 32 + 3, 32 + 80 + 200), QColor(Theme::panelBg())));
     }
@@ -988,6 +1014,118 @@ void TstSpotlightWindow::folderChipsNameTheFolderAndRemoveIt()
     QCOMPARE(FolderFilter::folders().size(), 2);
     QVERIFY(showWindow());
     QCOMPARE(m_window->width(), 584);
+}
+
+void TstSpotlightWindow::chipsScrollInsteadOfGrowingTheWindow_data()
+{
+    QTest::addColumn<int>("folders");
+    QTest::addColumn<int>("longNames"); // each fills a line of its own
+    QTest::addColumn<int>("height"); // without results; with them 328 more
+    QTest::addColumn<int>("shown"); // chips
+    // Lines of 28 px chips 8 px apart, and 18 px between the box and them.
+    QTest::newRow("one line") << 1 << 0 << 144 + 28 + 18 << 1;
+    QTest::newRow("three lines fit") << 3 << 3 << 144 + 3 * 28 + 2 * 8 + 18 << 3;
+    // Three lines and half of the fourth show that the rest scrolls.
+    QTest::newRow("a fourth line scrolls") << 4 << 4 << 144 + 122 + 18 << 4;
+    QTest::newRow("at the bound") << 1000 << 0 << 144 + 122 + 18 << 1000;
+    QTest::newRow("over the bound") << 1001 << 0 << 144 + 122 + 18 << 1000;
+}
+
+void TstSpotlightWindow::chipsScrollInsteadOfGrowingTheWindow()
+{
+    QFETCH(int, folders);
+    QFETCH(int, longNames);
+    QFETCH(int, height);
+    QFETCH(int, shown);
+
+    QJsonArray list;
+    for (int i = 0; i < folders; ++i) {
+        const QString name = i < longNames ? QString(80, QLatin1Char('w')) : QStringLiteral("f");
+        list.append(QStringLiteral("/home/u/%1%2").arg(name).arg(i));
+    }
+    QFile file(m_state->filePath(QStringLiteral("folderfilter.json")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(list).toJson(QJsonDocument::Compact));
+    file.close();
+    FolderFilter::setDataFolder(m_state->path());
+    if (folders > 1000)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(" 1 sisanya diabaikan\\.$"));
+
+    QVERIFY(showWindow());
+    const QList<QPushButton *> all = chips();
+    QCOMPARE(all.size(), shown);
+    QCOMPARE(m_window->size(), QSize(584, height));
+    const int top = m_window->y();
+    field()->setText(QStringLiteral("cat"));
+    QCOMPARE(m_window->size(), QSize(584, height + 328));
+    QCOMPARE(m_window->y(), top);
+
+    // Every chip can be scrolled to and lies whole inside the scrolled row.
+    auto *area = m_window->findChild<QScrollArea *>(QStringLiteral("spotlightChipScroll"));
+    QVERIFY(area);
+    QWidget *row = area->widget();
+    QVERIFY(row->rect().contains(all.last()->geometry()));
+    area->ensureWidgetVisible(all.last(), 0, 0);
+    const QRect seen(all.last()->mapTo(area->viewport(), QPoint()), all.last()->size());
+    QVERIFY(area->viewport()->rect().contains(seen));
+}
+
+void TstSpotlightWindow::chipsAreKeptUntilTheirLookChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("rebuilt");
+    QTest::newRow("shown again") << "" << false;
+    QTest::newRow("a folder removed") << "remove" << false;
+    QTest::newRow("folders changed elsewhere") << "folders" << true;
+    QTest::newRow("dark colours") << "dark" << true;
+    QTest::newRow("another language") << "language" << true;
+}
+
+void TstSpotlightWindow::chipsAreKeptUntilTheirLookChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, rebuilt);
+
+    const Lang language = Tr::currentLang;
+    const auto restore = qScopeGuard([language] {
+        Theme::forceTheme = 1;
+        Tr::setLanguage(language);
+    });
+    FolderFilter::setFolders({"/home/u/Music", "/home/u/Docs", "/home/u/Work"});
+    QVERIFY(showWindow());
+    const QList<QPushButton *> before = chips();
+    QCOMPARE(before.size(), 3);
+
+    QStringList labels {"Music", "Docs", "Work"};
+    QList<QPushButton *> kept = before;
+    if (change == "remove") {
+        before.at(1)->click();
+        labels.removeAt(1);
+        kept.removeAt(1);
+    } else if (change == "folders") {
+        FolderFilter::setFolders({"/home/u/Music", "/home/u/Other", "/home/u/Work"});
+        labels[1] = "Other";
+    } else if (change == "dark") {
+        Theme::forceTheme = 2;
+    } else if (change == "language") {
+        Tr::setLanguage(Lang::Es);
+    }
+    m_window->hide();
+    QVERIFY(showWindow());
+
+    const QList<QPushButton *> after = chips();
+    QCOMPARE(chipLabels(), labels);
+    if (rebuilt) {
+        for (QPushButton *chip : after)
+            QVERIFY(!before.contains(chip));
+    } else {
+        QCOMPARE(after, kept);
+    }
+    // What the chips show follows what changed.
+    const QString colour = QColor(Theme::colors().primaryContainer).name();
+    QVERIFY2(after.first()->styleSheet().contains(colour), qPrintable(colour));
+    QCOMPARE(
+        after.last()->toolTip(), "/home/u/Work\n" + Tr::t(QStringLiteral("spotlight.chip_remove")));
 }
 
 void TstSpotlightWindow::runMenu(const std::function<void(QMenu *)> &drive)
