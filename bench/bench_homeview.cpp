@@ -1,5 +1,6 @@
 // Timing of the home grid: repainting the viewport while scrolling through a
-// large section, and refilling the grid for a search across many sections.
+// large section, and refilling the grid for a search across many sections;
+// and the resident memory after stepping through many large sections.
 // Built with the rest, run by hand: ./build/bench/bench_homeview
 #include "core/storagemanager.h"
 #include "model/launchermodel.h"
@@ -8,11 +9,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cstdio>
@@ -139,6 +143,59 @@ void searchBench(const QTemporaryDir &dir)
     }
 }
 
+// Resident memory of this process in MB, as the kernel counts it.
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void memoryBench(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("memory.json"));
+    StorageManager::saveData(path, manySections(201, 200));
+    LauncherModel model(path);
+    HomeView view(&model, nullptr);
+    view.resize(617, 616);
+    view.refreshCategories(-1, false);
+    view.show();
+    // As Right on the pill strip does; the wait paints the grid and lets the
+    // event loop delete the old pills.
+    const auto visit = [&](const QString &section) {
+        model.setCurrentCategory(section);
+        view.refreshCategories(-1, false);
+        QTest::qWait(20);
+    };
+    // Past the grid's delayed hand-back of freed memory.
+    const auto settled = [] {
+        QTest::qWait(1500);
+        QThreadPool::globalInstance()->waitForDone();
+        return residentMb();
+    };
+
+    const QStringList sections = model.data().categories;
+    visit(sections.first());
+    const double first = settled();
+    for (const QString &section : sections)
+        visit(section);
+    const double every = settled();
+    view.searchInput()->setText(QStringLiteral("item"));
+    QTest::qWait(20);
+    const int rows = view.listWidget()->count();
+    view.searchInput()->clear();
+    QTest::qWait(20);
+    const double searched = settled();
+    std::printf("memory, 201 x 200: first section %.1f MB, every section %.1f MB (%.2f x, goal "
+                "<= 1.50 x), after a search of %d rows and clearing it %.1f MB\n",
+        first, every, every / first, rows, searched);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -166,5 +223,6 @@ int main(int argc, char **argv)
         scrollBench(dir, label, images);
     }
     searchBench(dir);
+    memoryBench(dir);
     return 0;
 }

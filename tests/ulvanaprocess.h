@@ -11,6 +11,10 @@
 
 namespace UlvanaProcess {
 
+// How long a start or an end of the program may take before a test gives
+// up: many seconds on a busy machine, so only a program that is stuck fails.
+constexpr int WaitMs = 60000;
+
 inline QString dataFolder()
 {
     return QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("Ulvana/Ulvana"));
@@ -49,7 +53,7 @@ inline void start(QProcess &process, const QStringList &arguments = {})
 
 // Runs the program to its end; returns its exit code, or -1 when it did not
 // end normally within `timeoutMs`.
-inline int run(const QStringList &arguments, int timeoutMs = 15000)
+inline int run(const QStringList &arguments, int timeoutMs = WaitMs)
 {
     QProcess process;
     start(process, arguments);

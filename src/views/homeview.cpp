@@ -5,6 +5,7 @@
 #include "i18n/localization.h"
 #include "model/launchermodel.h"
 #include "model/searchengine.h"
+#include "platform/memoryrelease.h"
 #include "theme/iconhelper.h"
 #include "theme/theme.h"
 #include "views/actionspanel.h"
@@ -30,6 +31,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTextEdit>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -45,6 +47,8 @@ constexpr int PillPointSize = 9;
 constexpr int PillScrollMargin = 24;
 constexpr int CardHeaderHeight = 56;
 constexpr int EmptyButtonHeight = 36;
+// Quiet time after the last rebuild before freed memory goes back.
+constexpr int MemoryReleaseDelayMs = 1000;
 
 // A button shows user text as typed: "&" would otherwise become a mnemonic.
 QString buttonText(const QString &text)
@@ -560,6 +564,7 @@ void HomeView::refreshCategories(int selectIndex, bool keepActions)
         });
     }
 
+    releaseFreedMemoryLater();
     if (!itemEditorOpen())
         refreshUI(selectIndex, keepActions);
 }
@@ -572,6 +577,7 @@ void HomeView::refreshUI(int selectIndex, bool keepActions)
         Q_EMIT itemActionsPanelCloseRequested();
 
     m_listWidget->clear();
+    releaseFreedMemoryLater();
     if (!itemEditorOpen() && m_previewStack)
         m_previewStack->setCurrentIndex(PagePreviewEmpty);
 
@@ -623,6 +629,23 @@ void HomeView::refreshUI(int selectIndex, bool keepActions)
     syncListStackPage();
     if (!itemEditorOpen() && !actionsStepShowing())
         updatePreviewPanel(m_listWidget->currentItem());
+}
+
+void HomeView::releaseFreedMemoryLater()
+{
+    // The allocator keeps the pages that old rows and pills freed. They go
+    // back once a burst of rebuilds (typing, stepping through sections) has
+    // ended and the event loop has deleted the old pills, on a pool thread:
+    // trimming a big heap takes milliseconds.
+    if (!m_memoryReleaseTimer) {
+        m_memoryReleaseTimer = new QTimer(this);
+        m_memoryReleaseTimer->setSingleShot(true);
+        m_memoryReleaseTimer->setInterval(MemoryReleaseDelayMs);
+        connect(m_memoryReleaseTimer, &QTimer::timeout, this, [] {
+            QThreadPool::globalInstance()->start([] { MemoryRelease::returnFreedPages(); });
+        });
+    }
+    m_memoryReleaseTimer->start();
 }
 
 void HomeView::syncListStackPage()

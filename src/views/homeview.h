@@ -180,6 +180,7 @@ private:
     bool handleStripKey(int key);
     bool handleGridKey(int key);
     void showReorderRefusal(const QString &titleKey, const QString &textKey);
+    void releaseFreedMemoryLater();
 
     QString m_searchQuery;
     QFrame *m_searchFrame = nullptr;
@@ -217,6 +218,7 @@ private:
     ActionsPanel *m_actionsPanel = nullptr;
     PreviewTooltip *m_hoverPreview = nullptr;
     QTimer *m_hoverPreviewTimer = nullptr;
+    QTimer *m_memoryReleaseTimer = nullptr;
     QPointer<GridTileDelegate> m_gridDelegate;
     LauncherModel *m_model = nullptr;
     QWidget *m_mainWindow = nullptr;

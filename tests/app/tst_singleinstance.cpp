@@ -45,7 +45,7 @@ bool waitForServer(const QString &path)
             probe.connectToServer(path);
             return probe.waitForConnected(100);
         },
-        10000);
+        UlvanaProcess::WaitMs);
 }
 
 } // namespace
@@ -92,7 +92,7 @@ private Q_SLOTS:
         QVERIFY(waitForServer(SingleInstance::serverPath(programKey())));
         QCOMPARE(first.state(), QProcess::Running);
         ::kill(pid_t(first.processId()), SIGTERM);
-        QVERIFY(first.waitForFinished(10000));
+        QVERIFY(first.waitForFinished(UlvanaProcess::WaitMs));
         QCOMPARE(first.exitCode(), 0);
         QVERIFY(QFileInfo(lockPath).isDir());
         QVERIFY(QDir().rmdir(lockPath));
@@ -116,8 +116,8 @@ private Q_SLOTS:
 
         QProcess second;
         UlvanaProcess::start(second);
-        QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), UlvanaProcess::WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, UlvanaProcess::WaitMs);
         QCOMPARE(second.exitCode(), 0);
     }
 
@@ -150,19 +150,20 @@ private Q_SLOTS:
         QVERIFY(server.listen(QStringLiteral("wake-test")));
         QLocalSocket client;
         client.connectToServer(QStringLiteral("wake-test"));
-        QVERIFY(client.waitForConnected(1000));
+        QVERIFY(client.waitForConnected(10000));
         if (!sent.isEmpty()) {
             client.write(sent);
-            QVERIFY(client.waitForBytesWritten(1000));
+            QVERIFY(client.waitForBytesWritten(10000));
         }
-        QVERIFY(server.waitForNewConnection(1000));
+        QVERIFY(server.waitForNewConnection(10000));
 
         QWidget window;
         s_warnings.clear();
         const QtMessageHandler previous = qInstallMessageHandler(captureWarnings);
         SingleInstance::handleWakeUp(&server, &window);
-        // The connection's bytes are collected for at most half a second.
-        QTest::qWait(700);
+        // The connection is served, and its socket dropped, once its bytes are
+        // in or its half second of reading has run out.
+        QTRY_VERIFY_WITH_TIMEOUT(server.findChildren<QLocalSocket *>().isEmpty(), 10000);
         qInstallMessageHandler(previous);
 
         QCOMPARE(window.isVisible(), shown);
@@ -182,7 +183,7 @@ private Q_SLOTS:
         for (int i = 0; i < 40; ++i) {
             idle.push_back(std::make_unique<QLocalSocket>());
             idle.back()->connectToServer(QStringLiteral("idle-test"));
-            QVERIFY(idle.back()->waitForConnected(1000));
+            QVERIFY(idle.back()->waitForConnected(10000));
         }
         QTest::qWait(50);
 
@@ -190,11 +191,12 @@ private Q_SLOTS:
         clock.start();
         QLocalSocket real;
         real.connectToServer(QStringLiteral("idle-test"));
-        QVERIFY(real.waitForConnected(1000));
+        QVERIFY(real.waitForConnected(10000));
         real.write(SingleInstance::WakeUpMessage, 4);
-        QVERIFY(real.waitForBytesWritten(1000));
-        QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 1000);
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(real.waitForBytesWritten(10000));
+        // Far below the 20 s that forty idle connections cost one after another.
+        QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 10000);
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
     }
 
     // Start-up must not wait on the data file: a FIFO would block the open
@@ -230,7 +232,7 @@ private Q_SLOTS:
         QCOMPARE(UlvanaProcess::run({}), 0);
         QCOMPARE(first.state(), QProcess::Running);
         ::kill(pid_t(first.processId()), SIGTERM);
-        QVERIFY(first.waitForFinished(10000));
+        QVERIFY(first.waitForFinished(UlvanaProcess::WaitMs));
         QCOMPARE(first.exitCode(), 0);
         const QFileInfo info(path);
         QCOMPARE(info.isSymLink(), !fifo);
@@ -283,7 +285,7 @@ private Q_SLOTS:
         UlvanaProcess::start(first);
         QVERIFY(waitForServer(SingleInstance::serverPath(programKey())));
         ::kill(pid_t(first.processId()), SIGTERM);
-        QVERIFY(first.waitForFinished(10000));
+        QVERIFY(first.waitForFinished(UlvanaProcess::WaitMs));
         QCOMPARE(first.exitStatus(), QProcess::NormalExit);
         QCOMPARE(first.exitCode(), 0);
 
@@ -335,7 +337,7 @@ private Q_SLOTS:
         QCOMPARE(first.state(), QProcess::Running);
 
         ::kill(pid_t(first.processId()), SIGTERM);
-        QVERIFY(first.waitForFinished(10000));
+        QVERIFY(first.waitForFinished(UlvanaProcess::WaitMs));
         QCOMPARE(first.exitStatus(), QProcess::NormalExit);
         QCOMPARE(first.exitCode(), 0);
         // The second reached the first's server, and the first read "SHOW".

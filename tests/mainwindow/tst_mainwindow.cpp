@@ -15,18 +15,22 @@
 #include "widgets/custommessagebox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProcess>
 #include <QPropertyAnimation>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <optional>
 #include <sys/stat.h>
 
@@ -89,6 +93,27 @@ bool showAndActivate(MainWindow &window)
 {
     window.show();
     return QTest::qWaitForWindowActive(&window);
+}
+
+// Who takes the activation from the shown window.
+enum Taker { FakeProbe, OwnWindow, OtherClient };
+
+// Run as the other X client: without a window manager its window takes the
+// input focus itself, as any application's would, and keeps it until the
+// test closes this process's input.
+void takeActivationUntilInputEnds()
+{
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        return;
+    std::fputs("active\n", stdout);
+    std::fflush(stdout);
+    QFile input;
+    if (input.open(stdin, QIODevice::ReadOnly))
+        input.readAll();
 }
 
 } // namespace
@@ -259,25 +284,34 @@ private Q_SLOTS:
         QTest::addColumn<int>("afterShowMs");
         QTest::addColumn<bool>("holdGuard");
         QTest::addColumn<int>("releasedMsAgo");
-        QTest::addColumn<bool>("insideProgram");
+        QTest::addColumn<int>("taker");
         QTest::addColumn<bool>("hidden");
         const int pastShowGuard = MainWindow::ShowGuardMs + 100;
-        QTest::newRow("another application") << pastShowGuard << false << -1 << false << true;
-        QTest::newRow("show guard running") << 600 << false << -1 << false << false;
-        QTest::newRow("dialog guard held") << pastShowGuard << true << -1 << false << false;
+        QTest::newRow("another application")
+            << pastShowGuard << false << -1 << int(FakeProbe) << true;
+        QTest::newRow("show guard running") << 600 << false << -1 << int(FakeProbe) << false;
+        QTest::newRow("dialog guard held")
+            << pastShowGuard << true << -1 << int(FakeProbe) << false;
         QTest::newRow("guard released 100 ms ago")
-            << pastShowGuard << false << 100 << false << false;
+            << pastShowGuard << false << 100 << int(FakeProbe) << false;
         QTest::newRow("guard released 700 ms ago")
-            << pastShowGuard << false << 700 << false << true;
-        QTest::newRow("own window active") << pastShowGuard << false << -1 << true << false;
+            << pastShowGuard << false << 700 << int(FakeProbe) << true;
+        QTest::newRow("own window active")
+            << pastShowGuard << false << -1 << int(OwnWindow) << false;
+        QTest::newRow("another X client")
+            << pastShowGuard << false << -1 << int(OtherClient) << true;
     }
 
     void hidesOnlyWhenAnotherApplicationTakesOver()
     {
+        if (qEnvironmentVariableIsSet("ULVANA_ACTIVATION_CHILD")) {
+            takeActivationUntilInputEnds();
+            return;
+        }
         QFETCH(int, afterShowMs);
         QFETCH(bool, holdGuard);
         QFETCH(int, releasedMsAgo);
-        QFETCH(bool, insideProgram);
+        QFETCH(int, taker);
         QFETCH(bool, hidden);
         MainWindow window;
         window.show();
@@ -293,22 +327,51 @@ private Q_SLOTS:
             QTest::qWait(releasedMsAgo);
         }
         std::optional<QWidget> other;
-        if (insideProgram) {
-            // The real check: another window of this program takes the activation.
+        QTemporaryDir childHome;
+        QProcess child;
+        const auto endChild = qScopeGuard([&child] {
+            child.closeWriteChannel();
+            child.waitForFinished(60000);
+        });
+        if (taker == FakeProbe) {
+            window.setActivationProbe([] { return false; });
+            QEvent change(QEvent::ActivationChange);
+            QCoreApplication::sendEvent(&window, &change);
+        } else {
+            // The real probe: the window has the activation, then a window
+            // of this program or of another X client takes it.
             window.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&window));
+        }
+        if (taker == OwnWindow) {
             other.emplace();
             other->resize(200, 100);
             other->show();
             other->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&*other));
-        } else {
-            window.setActivationProbe([] { return false; });
-            QEvent change(QEvent::ActivationChange);
-            QCoreApplication::sendEvent(&window, &change);
+        } else if (taker == OtherClient) {
+            // This test again, in a process and a home of its own.
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("ULVANA_ACTIVATION_CHILD"), QStringLiteral("1"));
+            environment.insert(QStringLiteral("HOME"), childHome.path());
+            environment.insert(
+                QStringLiteral("XDG_DATA_HOME"), childHome.filePath(QStringLiteral("data")));
+            environment.insert(
+                QStringLiteral("XDG_CONFIG_HOME"), childHome.filePath(QStringLiteral("config")));
+            child.setProcessEnvironment(environment);
+            child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("-o"), childHome.filePath(QStringLiteral("log.txt,txt")),
+                    QStringLiteral("hidesOnlyWhenAnotherApplicationTakesOver:another X client")});
+            QTRY_VERIFY_WITH_TIMEOUT(
+                child.canReadLine() || child.state() == QProcess::NotRunning, 60000);
+            QCOMPARE(child.readLine(), QByteArray("active\n"));
         }
-        QTest::qWait(200);
-        QCOMPARE(window.isHidden(), hidden);
+        if (hidden) {
+            QTRY_VERIFY_WITH_TIMEOUT(window.isHidden(), 10000);
+        } else {
+            QTest::qWait(200);
+            QVERIFY(window.isVisible());
+        }
     }
 
     void aDialogOrMenuKeepsTheWindow_data()

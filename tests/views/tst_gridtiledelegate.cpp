@@ -231,7 +231,19 @@ void TstGridTileDelegate::paintsStateColours()
     const QColor textColor(active ? c.onPrimaryContainer : c.onSurfaceVariant);
     const QRect below(layout.tileRect.left(), layout.iconRect.bottom() + 1, layout.tileRect.width(),
         layout.tileRect.bottom() - layout.iconRect.bottom());
-    QVERIFY(!boundsOf(image.copy(below), textColor, 40).isNull());
+    const QRect ink = boundsOf(image.copy(below), textColor, 40);
+    QVERIFY(!ink.isNull());
+    // The name starts after the gap below the badge, at its first line's ink.
+    const int gapEnd = layout.iconRect.bottom() + 1 + layout.iconTextGap;
+    const QRect gap(layout.tileRect.left(), layout.iconRect.bottom() + 1, layout.tileRect.width(),
+        layout.iconTextGap);
+    QVERIFY(boundsOf(image.copy(gap), textColor, 40).isNull());
+    QFont font = GridTileDelegate::tileFont(view->font());
+    font.setWeight(active ? QFont::Bold : QFont::Medium);
+    const QFontMetrics fm(font);
+    const int firstInk = gapEnd + fm.ascent() + fm.tightBoundingRect(QStringLiteral("Mail")).top();
+    QVERIFY2(qAbs(below.top() + ink.top() - firstInk) <= 1,
+        qPrintable(QStringLiteral("%1 %2").arg(below.top() + ink.top()).arg(firstInk)));
 }
 
 void TstGridTileDelegate::paintsBadgeImageOrLeavesItEmpty_data()

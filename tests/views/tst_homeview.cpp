@@ -10,8 +10,10 @@
 #include "views/gridtiledelegate.h"
 #include "views/itemeditorpanel.h"
 #include "views/previewtooltip.h"
+#include "views/reorderoverlay.h"
 #include "widgets/glyphbutton.h"
 
+#include <QFile>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -53,6 +55,22 @@ LauncherData fixture()
         QStringLiteral("Fun & Games"), {item("f0", "Chess"), item("f1", "Game mail")});
     data.sectionElements.insert(QStringLiteral("Empty"), {});
     return data;
+}
+
+// Starts reordering the items or the section pills and moves one, so the
+// data file stays as it was only if the order is dropped.
+bool reorderWithAMove(HomeView *view, bool sections)
+{
+    if (sections)
+        view->enterSectionReorderMode();
+    else
+        view->enterReorderMode();
+    ReorderOverlay *overlay = view->reorderOverlay();
+    if (!overlay)
+        return false;
+    overlay->liftCursor();
+    overlay->moveLifted(overlay->cursorSlot() > 0 ? -1 : 1);
+    return overlay->orderChanged();
 }
 
 QStringList rowNames(QListWidget *grid)
@@ -98,6 +116,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<HomeView> makeView(const LauncherData &data, QSize size = QSize(617, 616));
+    QByteArray storedBytes() const;
 
     QTemporaryDir m_dir;
     std::unique_ptr<LauncherModel> m_model;
@@ -126,6 +145,12 @@ std::unique_ptr<HomeView> TstHomeView::makeView(const LauncherData &data, QSize 
     view->resize(size);
     view->refreshCategories(-1, false);
     return view;
+}
+
+QByteArray TstHomeView::storedBytes() const
+{
+    QFile file(m_dir.filePath(QStringLiteral("data.json")));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void TstHomeView::fillsGridRolesOfTheCurrentSection()
@@ -242,11 +267,16 @@ void TstHomeView::launchesWebRowAndAsksToHide()
     view->show();
     QSignalSpy hide(view.get(), &HomeView::fadeOutAndHideRequested);
     view->searchInput()->setText(QStringLiteral("y cats"));
+    const QByteArray before = storedBytes();
+    // Sections can be reordered while searching; the launch drops that order.
+    QVERIFY(reorderWithAMove(view.get(), true));
 
     QTest::mouseClick(view->emptyWebAltBtn(), Qt::LeftButton);
     QCOMPARE(
         effects.log, QStringList({QStringLiteral("default https://www.google.com/search?q=y cats")}));
     QCOMPARE(hide.count(), 1);
+    QVERIFY(!view->isReorderMode());
+    QCOMPARE(storedBytes(), before);
 
     effects.refusedUrls.insert(QStringLiteral("https://www.youtube.com/results?search_query=cats"));
     QTest::mouseClick(view->emptyWebBtn(), Qt::LeftButton);
@@ -266,10 +296,14 @@ void TstHomeView::emptySectionOffersAddButton()
     QCOMPARE(withEmpty->emptyListText()->text(), Tr::t(QStringLiteral("home.no_items")));
     QVERIFY(withEmpty->emptyAddBtn()->isVisible());
     QVERIFY(!withEmpty->emptyWebBtn()->isVisible());
+    const QByteArray before = storedBytes();
+    QVERIFY(reorderWithAMove(withEmpty.get(), true));
     QSignalSpy editor(withEmpty.get(), &HomeView::itemEditorRequested);
     QTest::mouseClick(withEmpty->emptyAddBtn(), Qt::LeftButton);
     QCOMPARE(editor.count(), 1);
     QCOMPARE(editor.at(0).at(0).toString(), QString());
+    QVERIFY(!withEmpty->isReorderMode());
+    QCOMPARE(storedBytes(), before);
 }
 
 void TstHomeView::buildsPillsAndSwitchesSection()
@@ -493,16 +527,25 @@ void TstHomeView::headerButtonsAskTheWindow_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("signal");
-    QTest::newRow("add") << "homeAddBtn" << QByteArray(SIGNAL(addActionsMenuRequested()));
+    QTest::addColumn<bool>("reordering");
+    QTest::newRow("add") << "homeAddBtn" << QByteArray(SIGNAL(addActionsMenuRequested())) << false;
     QTest::newRow("template") << "homeTemplateBtn"
-                              << QByteArray(SIGNAL(templateActionsMenuRequested()));
-    QTest::newRow("settings") << "homeSettingsBtn" << QByteArray(SIGNAL(settingsRequested()));
+                              << QByteArray(SIGNAL(templateActionsMenuRequested())) << false;
+    QTest::newRow("settings") << "homeSettingsBtn" << QByteArray(SIGNAL(settingsRequested()))
+                              << false;
+    // Nothing answers here, as when the window's menu is dismissed with
+    // Escape: only the button itself can end the pending order.
+    QTest::newRow("add while reordering")
+        << "homeAddBtn" << QByteArray(SIGNAL(addActionsMenuRequested())) << true;
+    QTest::newRow("template while reordering")
+        << "homeTemplateBtn" << QByteArray(SIGNAL(templateActionsMenuRequested())) << true;
 }
 
 void TstHomeView::headerButtonsAskTheWindow()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, signal);
+    QFETCH(bool, reordering);
 
     auto view = makeView(fixture());
     view->show();
@@ -511,9 +554,14 @@ void TstHomeView::headerButtonsAskTheWindow()
     QCOMPARE(button->size(), QSize(32, 32));
     QCOMPARE(button->focusPolicy(), Qt::StrongFocus);
     QVERIFY(!button->accessibleName().isEmpty());
+    const QByteArray before = storedBytes();
+    if (reordering)
+        QVERIFY(reorderWithAMove(view.get(), false));
     QSignalSpy spy(view.get(), signal.constData());
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(spy.count(), 1);
+    QVERIFY(!view->isReorderMode());
+    QCOMPARE(storedBytes(), before);
 }
 
 void TstHomeView::selectsItemById()
