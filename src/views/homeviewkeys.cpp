@@ -12,6 +12,7 @@
 #include "widgets/glyphbutton.h"
 #include "widgets/pillstyle.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -310,6 +311,19 @@ void HomeView::openActionsForCurrentItem()
 {
     if (m_listWidget)
         Q_EMIT currentItemActionsMenuRequested();
+}
+
+bool HomeView::focusNextPrevChild(bool next)
+{
+    // A key the open card's own table leaves, such as an arrow on one of its
+    // buttons or Backtab, would walk the window's focus chain to the header
+    // behind the backdrop: the focus stays on the control that has it.
+    const int page = m_previewStack ? m_previewStack->currentIndex() : -1;
+    QWidget *focus = QApplication::focusWidget();
+    if ((page == PagePreviewEditor || page == PagePreviewActions) && m_rightCard && focus
+        && m_rightCard->isAncestorOf(focus))
+        return true;
+    return QWidget::focusNextPrevChild(next);
 }
 
 bool HomeView::handleEvent(QObject *watched, QEvent *event)
