@@ -286,7 +286,13 @@ bool HomeView::stepCategory(int delta)
 {
     if (!m_model)
         return false;
-    const QStringList &sections = m_model->data().categories;
+    // Between the shown pills only: a section the tour hides would become
+    // current out of sight, and the tour's new item would be filed there.
+    QStringList sections;
+    for (const QString &name : m_model->data().categories) {
+        if (tourShowsCategory(name))
+            sections.append(name);
+    }
     const int current = sections.indexOf(m_model->currentCategory());
     const int target = current + delta;
     if (current < 0 || target < 0 || target >= sections.size())

@@ -304,6 +304,19 @@ private Q_SLOTS:
         press(window, Qt::Key_Return);
         QTRY_COMPARE(window.tourStep(), int(MainWindow::TourSectionMade));
         QCOMPARE(window.focusWidget(), home(window)->catScroll());
+        // The arrows pass over the sections the tour hides: the shown one
+        // stays current, and the keys leave the strip as at its ends.
+        press(window, Qt::Key_Left);
+        QCOMPARE(window.model()->currentCategory(), QStringLiteral("Tools"));
+        QCOMPARE(window.focusWidget(), home(window)->searchInput());
+        press(window, Qt::Key_Down);
+        press(window, Qt::Key_Right);
+        QCOMPARE(window.model()->currentCategory(), QStringLiteral("Tools"));
+        QCOMPARE(window.focusWidget(), home(window)->homeSettingsBtn());
+        press(window, Qt::Key_Left);
+        press(window, Qt::Key_Down);
+        QCOMPARE(window.focusWidget(), home(window)->catScroll());
+        QCOMPARE(home(window)->selectedCatBtn()->accessibleName(), QStringLiteral("Tools"));
         press(window, Qt::Key_Return);
         QCOMPARE(window.tourStep(), int(MainWindow::TourOpenItemForm));
 
