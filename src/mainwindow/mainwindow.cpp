@@ -301,8 +301,7 @@ void MainWindow::connectSettingsView()
         if (!m_homeView)
             return;
         m_homeView->refreshCategories(-1, false);
-        if (m_homeView->m_catScroll)
-            m_homeView->m_catScroll->setFocus();
+        focusSectionStrip();
     });
     connect(m_settingsView, &SettingsView::rebuildUIPreservingFocusRequested, this,
         &MainWindow::rebuildUIPreservingFocus);

@@ -116,6 +116,7 @@ private:
     bool isHiddenOrFading() const;
     ItemActionsStep actionsStep() const;
     void rebuildStep(const QString &focusName, bool onSettings, int categoryRow);
+    void focusSectionStrip();
     void onTourDataChanged();
     void onTourItemFormOpened();
     void onTourItemFormClosed();

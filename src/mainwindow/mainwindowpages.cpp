@@ -212,8 +212,7 @@ bool MainWindow::handleKeyPress(QObject *watched, QKeyEvent *event)
         } else {
             goToPage(0);
             m_homeView->refreshCategories(-1, false);
-            if (m_homeView->m_catScroll)
-                m_homeView->m_catScroll->setFocus();
+            focusSectionStrip();
         }
         return true;
     }
@@ -235,6 +234,17 @@ bool MainWindow::handleKeyPress(QObject *watched, QKeyEvent *event)
         return true;
     }
     return m_homeView->handleKeyPress(watched, event);
+}
+
+void MainWindow::focusSectionStrip()
+{
+    if (!m_homeView || !m_homeView->m_catScroll)
+        return;
+    m_homeView->m_catScroll->setFocus();
+    // The settings page stays on screen until the swap's fade-out ends, so
+    // the strip's focus-in goes to that page's hook, not the home view's:
+    // the pill that shows where the next arrow starts is lit here.
+    m_homeView->applySelectedCatPillStyle();
 }
 
 ItemActionsStep MainWindow::actionsStep() const

@@ -280,6 +280,15 @@ bool MainWindow::handleTourEnter(QObject *watched, QKeyEvent *event)
         button->click();
         return true;
     }
+    case TourSaveItem: {
+        // The path was just typed, so the focus is still in its field, where
+        // Enter would end the path with a line break.
+        ItemEditorPanel *editor = m_homeView->m_itemEditorPanel;
+        if (!editor || watched != editor->valueInput())
+            return false;
+        editor->saveButton()->click();
+        return true;
+    }
     case TourItemMade: {
         // "Press Enter to open it": the item is launched as ever, and the
         // tour follows.

@@ -157,6 +157,9 @@ Q_SIGNALS:
     void currentItemActionsMenuRequested();
     void fadeOutAndHideRequested();
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void setupUI();
     void updateSearchStyle();

@@ -12,6 +12,7 @@
 #include "widgets/glyphbutton.h"
 #include "widgets/pillstyle.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -285,7 +286,13 @@ bool HomeView::stepCategory(int delta)
 {
     if (!m_model)
         return false;
-    const QStringList &sections = m_model->data().categories;
+    // Between the shown pills only: a section the tour hides would become
+    // current out of sight, and the tour's new item would be filed there.
+    QStringList sections;
+    for (const QString &name : m_model->data().categories) {
+        if (tourShowsCategory(name))
+            sections.append(name);
+    }
     const int current = sections.indexOf(m_model->currentCategory());
     const int target = current + delta;
     if (current < 0 || target < 0 || target >= sections.size())
@@ -310,6 +317,19 @@ void HomeView::openActionsForCurrentItem()
 {
     if (m_listWidget)
         Q_EMIT currentItemActionsMenuRequested();
+}
+
+bool HomeView::focusNextPrevChild(bool next)
+{
+    // A key the open card's own table leaves, such as an arrow on one of its
+    // buttons or Backtab, would walk the window's focus chain to the header
+    // behind the backdrop: the focus stays on the control that has it.
+    const int page = m_previewStack ? m_previewStack->currentIndex() : -1;
+    QWidget *focus = QApplication::focusWidget();
+    if ((page == PagePreviewEditor || page == PagePreviewActions) && m_rightCard && focus
+        && m_rightCard->isAncestorOf(focus))
+        return true;
+    return QWidget::focusNextPrevChild(next);
 }
 
 bool HomeView::handleEvent(QObject *watched, QEvent *event)

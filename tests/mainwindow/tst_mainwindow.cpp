@@ -13,6 +13,8 @@
 #include "views/settingsview.h"
 #include "widgets/autoquitblocker.h"
 #include "widgets/custommessagebox.h"
+#include "widgets/glyphbutton.h"
+#include "widgets/pillstyle.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,6 +86,15 @@ void storeLastCategory(const QString &name)
         settings.remove(QStringLiteral("lastCategory"));
     else
         settings.setValue(QStringLiteral("lastCategory"), name);
+}
+
+// The strip's pill of `section` shows the lit look.
+bool pillIsLit(MainWindow &window, const QString &section)
+{
+    GlyphButton *pill = home(window)->selectedCatBtn();
+    GlyphButton lit;
+    PillStyle::applyLit(&lit, 0);
+    return pill && pill->accessibleName() == section && pill->styleSheet() == lit.styleSheet();
 }
 
 // Long enough for a page swap (110 + 170 ms) or a fade-out (60 ms) to end.
@@ -619,22 +630,27 @@ private Q_SLOTS:
         QVERIFY(home(window));
     }
 
-    void tabSwitchesPagesUnlessAPanelIsOpen_data()
+    void tabAndBackSwitchPagesUnlessAPanelIsOpen_data()
     {
         QTest::addColumn<int>("startPage");
         QTest::addColumn<QString>("open");
+        QTest::addColumn<int>("key");
         QTest::addColumn<int>("endPage");
-        QTest::newRow("home to settings") << 0 << "" << 1;
-        QTest::newRow("settings to home") << 1 << "" << 0;
-        QTest::newRow("item editor open") << 0 << "editor" << 0;
-        QTest::newRow("delete confirmation open") << 0 << "confirm" << 0;
+        const int tab = Qt::Key_Tab;
+        QTest::newRow("home to settings") << 0 << "" << tab << 1;
+        QTest::newRow("settings to home") << 1 << "" << tab << 0;
+        QTest::newRow("back from settings") << 1 << "" << int(Qt::Key_Escape) << 0;
+        QTest::newRow("item editor open") << 0 << "editor" << tab << 0;
+        QTest::newRow("delete confirmation open") << 0 << "confirm" << tab << 0;
     }
 
-    void tabSwitchesPagesUnlessAPanelIsOpen()
+    void tabAndBackSwitchPagesUnlessAPanelIsOpen()
     {
         QFETCH(int, startPage);
         QFETCH(QString, open);
+        QFETCH(int, key);
         QFETCH(int, endPage);
+        storeLastCategory(QStringLiteral("Play"));
         MainWindow window;
         QVERIFY(showAndActivate(window));
         window.goToPage(startPage);
@@ -645,7 +661,7 @@ private Q_SLOTS:
             window.openItemDeleteConfirm(QStringLiteral("mail-id"));
         QWidget *focus = QApplication::focusWidget();
         QVERIFY(focus);
-        QTest::keyClick(focus, Qt::Key_Tab);
+        QTest::keyClick(focus, Qt::Key(key));
         QTest::qWait(SwapSettleMs);
         QCOMPARE(pages(window)->currentIndex(), endPage);
         QCOMPARE(window.size(), window.windowSizeFor(endPage == 1));
@@ -658,6 +674,13 @@ private Q_SLOTS:
             QTRY_COMPARE(QApplication::focusWidget(), expected);
         else
             QCOMPARE(QApplication::focusWidget(), focus);
+        if (expected != home(window)->catScroll())
+            return;
+        // Back home, the strip shows where the next arrow starts from.
+        QTRY_VERIFY(pillIsLit(window, QStringLiteral("Play")));
+        QTest::keyClick(home(window)->catScroll(), Qt::Key_Left);
+        QCOMPARE(window.model()->currentCategory(), QStringLiteral("Work"));
+        QTRY_VERIFY(pillIsLit(window, QStringLiteral("Work")));
     }
 
     void escapeAndBackspaceCloseThePanels_data()

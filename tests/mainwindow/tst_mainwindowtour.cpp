@@ -304,6 +304,19 @@ private Q_SLOTS:
         press(window, Qt::Key_Return);
         QTRY_COMPARE(window.tourStep(), int(MainWindow::TourSectionMade));
         QCOMPARE(window.focusWidget(), home(window)->catScroll());
+        // The arrows pass over the sections the tour hides: the shown one
+        // stays current, and the keys leave the strip as at its ends.
+        press(window, Qt::Key_Left);
+        QCOMPARE(window.model()->currentCategory(), QStringLiteral("Tools"));
+        QCOMPARE(window.focusWidget(), home(window)->searchInput());
+        press(window, Qt::Key_Down);
+        press(window, Qt::Key_Right);
+        QCOMPARE(window.model()->currentCategory(), QStringLiteral("Tools"));
+        QCOMPARE(window.focusWidget(), home(window)->homeSettingsBtn());
+        press(window, Qt::Key_Left);
+        press(window, Qt::Key_Down);
+        QCOMPARE(window.focusWidget(), home(window)->catScroll());
+        QCOMPARE(home(window)->selectedCatBtn()->accessibleName(), QStringLiteral("Tools"));
         press(window, Qt::Key_Return);
         QCOMPARE(window.tourStep(), int(MainWindow::TourOpenItemForm));
 
@@ -324,10 +337,8 @@ private Q_SLOTS:
         QTRY_COMPARE(window.tourStep(), int(MainWindow::TourSaveItem));
         QCOMPARE(editor(window)->valueInput()->toPlainText(), path);
 
-        // Down to Cancel, right to Save.
-        press(window, Qt::Key_Down);
-        press(window, Qt::Key_Right);
-        QCOMPARE(window.focusWidget(), editor(window)->saveButton());
+        // Enter right after the typed path is the Save the card points at.
+        QCOMPARE(window.focusWidget(), editor(window)->valueInput());
         press(window, Qt::Key_Return);
         QTRY_COMPARE(window.tourStep(), int(MainWindow::TourItemMade));
         QCOMPARE(window.focusWidget(), home(window)->listWidget());
@@ -354,6 +365,7 @@ private Q_SLOTS:
         QCOMPARE(made.size(), 1);
         QCOMPARE(made.at(0).name, QStringLiteral("Notes"));
         QCOMPARE(made.at(0).shortcutType, QStringLiteral("File"));
+        QCOMPARE(made.at(0).value, path);
     }
 
     void enterKeepsItsOwnWorkWhereTheCardAsksNothingOfIt_data()
@@ -364,6 +376,8 @@ private Q_SLOTS:
         QTest::newRow("blank name") << int(MainWindow::TourFillName) << QStringLiteral("  ");
         QTest::newRow("search typed at the end")
             << int(MainWindow::TourFinish) << QStringLiteral("zz");
+        QTest::newRow("path typed before the save step")
+            << int(MainWindow::TourPickFile) << QStringLiteral(" ");
     }
 
     void enterKeepsItsOwnWorkWhereTheCardAsksNothingOfIt()
@@ -374,17 +388,23 @@ private Q_SLOTS:
         MainWindow window;
         startTour(window);
         driveTo(window, step);
-        QWidget *field = step == MainWindow::TourFillName
-            ? static_cast<QWidget *>(editor(window)->nameInput())
-            : home(window)->searchInput();
+        ModalScript script;
+        QWidget *field = home(window)->searchInput();
+        if (step == MainWindow::TourFillName)
+            field = editor(window)->nameInput();
+        else if (step == MainWindow::TourPickFile)
+            field = editor(window)->valueInput();
         QCOMPARE(window.focusWidget(), field);
         QTest::keyClicks(field, typed);
         press(window, Qt::Key_Return);
         QVERIFY(window.tourActive());
         QCOMPARE(window.tourStep(), step);
-        // The editor's own Enter moves on to the type.
+        // The editor's own Enter moves on to the type, or types a line break.
         if (step == MainWindow::TourFillName)
             QCOMPARE(window.focusWidget(), editor(window)->typeButton());
+        if (step == MainWindow::TourPickFile)
+            QCOMPARE(editor(window)->valueInput()->toPlainText(), typed + QLatin1Char('\n'));
+        QCOMPARE(script.unexpected(), QStringList());
     }
 
     void reorderModeKeepsItsEnterAtTheRunStep()

@@ -260,6 +260,34 @@ void TstHomeViewKeys::routesKeysByWidgetAndState_data()
         << grid << int(Qt::Key_Up) << work << 3 << false << grid << work;
     QTest::newRow("grid down") << grid << int(Qt::Key_Down) << work << 0 << false << grid << work;
     QTest::newRow("grid left") << grid << int(Qt::Key_Left) << work << 1 << false << grid << work;
+
+    // The open card's controls: the editor's for "editor" targets, the
+    // delete confirmation's for "actions" ones. What the card's table leaves
+    // never walks out to the header behind the backdrop.
+    const QString save = QStringLiteral("editorSaveBtn");
+    const QString cancel = QStringLiteral("editorCancelBtn");
+    const QString value = QStringLiteral("editorValueInput");
+    const QString icon = QStringLiteral("editorIconBtn");
+    const QString name = QStringLiteral("editorNameInput");
+    const QString rows = QStringLiteral("actionsListWidget");
+    QTest::newRow("save up") << save << int(Qt::Key_Up) << work << 0 << false << value << work;
+    QTest::newRow("save left") << save << int(Qt::Key_Left) << work << 0 << false << cancel << work;
+    QTest::newRow("save right") << save << int(Qt::Key_Right) << work << 0 << false << save << work;
+    QTest::newRow("save down") << save << int(Qt::Key_Down) << work << 0 << false << save << work;
+    QTest::newRow("cancel up") << cancel << int(Qt::Key_Up) << work << 0 << false << value << work;
+    QTest::newRow("cancel left") << cancel << int(Qt::Key_Left) << work << 0 << false << cancel
+                                 << work;
+    QTest::newRow("cancel right") << cancel << int(Qt::Key_Right) << work << 0 << false << save
+                                  << work;
+    QTest::newRow("cancel down") << cancel << int(Qt::Key_Down) << work << 0 << false << cancel
+                                 << work;
+    QTest::newRow("icon up") << icon << int(Qt::Key_Up) << work << 0 << false << icon << work;
+    QTest::newRow("name backtab") << name << int(Qt::Key_Backtab) << work << 0 << false << name
+                                  << work;
+    QTest::newRow("confirmation right")
+        << rows << int(Qt::Key_Right) << work << 0 << false << rows << work;
+    QTest::newRow("confirmation backtab")
+        << rows << int(Qt::Key_Backtab) << work << 0 << false << rows << work;
 }
 
 void TstHomeViewKeys::routesKeysByWidgetAndState()
@@ -274,6 +302,10 @@ void TstHomeViewKeys::routesKeysByWidgetAndState()
 
     openWindow(fixture(), section);
     HomeView *view = home();
+    if (target.startsWith(QLatin1String("editor")))
+        m_window->openItemEditor(QStringLiteral("mail-id"));
+    else if (target.startsWith(QLatin1String("actions")))
+        m_window->openItemDeleteConfirm(QStringLiteral("mail-id"));
     QWidget *receiver = widget(target);
     QVERIFY(receiver);
     if (receiver == view->searchInput()) {
