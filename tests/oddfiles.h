@@ -36,6 +36,13 @@ inline bool makeZeroDevice(const QString &path)
     return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 5)) == 0;
 }
 
+// One like the kernel's full device: it opens, and every write fails with
+// "no space left", as on a full disk.
+inline bool makeFullDevice(const QString &path)
+{
+    return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 7)) == 0;
+}
+
 // What is at `path` itself (a link is not followed): type, device number
 // and link target, to see that nothing replaced it.
 inline QString describe(const QString &path)

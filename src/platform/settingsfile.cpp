@@ -8,12 +8,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLockFile>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QSysInfo>
 #include <QVariantMap>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <limits>
 #include <sys/file.h>
@@ -27,6 +30,20 @@ QHash<QString, QVariantMap> &memory()
 {
     static QHash<QString, QVariantMap> s_memory;
     return s_memory;
+}
+
+// Changes made to each file in this run that are not in it yet, seen by
+// every object on the path, as the toolkit shares what it holds of a file.
+struct Unsaved
+{
+    QVariantMap changes;
+    bool failed = false; // the last save of them did not reach the file
+};
+
+QHash<QString, Unsaved> &unsaved()
+{
+    static QHash<QString, Unsaved> s_unsaved;
+    return s_unsaved;
 }
 
 void keepInMemory(const QString &path, const char *why)
@@ -127,6 +144,115 @@ bool storesSame(const QVariant &stored, const QVariant &wanted)
     }
 }
 
+// Whether the toolkit's file at `path` holds exactly `values`, as a later
+// run would read them.
+bool holdsExactly(const QString &path, const QVariantMap &values)
+{
+    // The toolkit ends every line with a line break, the last one too: a
+    // file cut just before it still reads as every value, yet was cut.
+    QFile bytes(path);
+    if (!bytes.open(QIODevice::ReadOnly) || bytes.size() == 0 || !bytes.seek(bytes.size() - 1)
+        || bytes.read(1) != "\n")
+        return false;
+    const QSettings file(path, QSettings::IniFormat);
+    const QStringList keys = file.allKeys();
+    if (file.status() != QSettings::NoError || keys.size() != values.size())
+        return false;
+    for (const QString &key : keys) {
+        const auto meant = values.constFind(key);
+        if (meant == values.cend() || !storesSame(file.value(key), *meant))
+            return false;
+    }
+    return true;
+}
+
+// A new empty file beside `target` under a name that nobody can have made
+// or linked there first, with `mode`, or when that is -1 the mode a new
+// file gets here. Empty when none can be made.
+QString createBeside(const QString &target, int mode)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString name = target + QLatin1Char('.')
+            + QString::number(QRandomGenerator::system()->generate64() >> 16, 36)
+                  .rightJustified(10, QLatin1Char('0'));
+        const QByteArray encoded = QFile::encodeName(name);
+        const int fd = ::open(
+            encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return QString();
+        const bool made = mode < 0 || ::fchmod(fd, mode_t(mode)) == 0;
+        ::close(fd);
+        if (made)
+            return name;
+        ::unlink(encoded.constData());
+        return QString();
+    }
+    return QString();
+}
+
+bool moveOver(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// The toolkit reads a file again only when its size or its time, in whole
+// milliseconds, changed: a new file equal to the old one in both would
+// leave every reader in this run with the old values.
+bool standsApart(const QString &fresh, const QString &target)
+{
+    struct stat old;
+    struct stat now;
+    if (::stat(QFile::encodeName(target).constData(), &old) != 0)
+        return true;
+    const QByteArray name = QFile::encodeName(fresh);
+    if (::stat(name.constData(), &now) != 0)
+        return false;
+    const auto milliseconds
+        = [](const timespec &time) { return qint64(time.tv_sec) * 1000 + time.tv_nsec / 1000000; };
+    const qint64 oldTime = milliseconds(old.st_mtim);
+    if (now.st_size != old.st_size || milliseconds(now.st_mtim) != oldTime)
+        return true;
+    const qint64 later = oldTime + 1;
+    const timespec times[2]
+        = {{0, UTIME_OMIT}, {time_t(later / 1000), long(later % 1000) * 1000000}};
+    return ::utimensat(AT_FDCWD, name.constData(), times, 0) == 0;
+}
+
+// Replaces `target` with a file that the toolkit wrote with `values` and
+// that reads back whole, in the mode of the file it replaces. False, with
+// `target` untouched and nothing left beside it, otherwise.
+bool replaceWhole(const QString &target, const QVariantMap &values)
+{
+    struct stat old;
+    const bool exists = ::stat(QFile::encodeName(target).constData(), &old) == 0;
+    QString written = createBeside(target, exists ? int(old.st_mode & 07777) : -1);
+    // Read back under a second name: the toolkit remembers what it wrote
+    // under the first, whatever reached the disk.
+    QString checked = written.isEmpty() ? QString() : createBeside(target, -1);
+    bool whole = !checked.isEmpty();
+    if (whole) {
+        QSettings writer(written, QSettings::IniFormat);
+        for (auto value = values.cbegin(); value != values.cend(); ++value)
+            writer.setValue(value.key(), value.value());
+        writer.sync();
+        whole = writer.status() == QSettings::NoError;
+    }
+    if (whole && moveOver(written, checked))
+        written.clear();
+    else
+        whole = false;
+    // The toolkit's save synced the data before it renamed it into place.
+    if (whole && holdsExactly(checked, values) && standsApart(checked, target)
+        && moveOver(checked, target))
+        return true;
+    for (const QString &name : {written, checked})
+        if (!name.isEmpty())
+            ::unlink(QFile::encodeName(name).constData());
+    return false;
+}
+
 } // namespace
 
 SettingsFile::SettingsFile(const QString &path)
@@ -170,8 +296,13 @@ QVariant SettingsFile::value(QAnyStringView key, const QVariant &fallback) const
     const QString name = key.toString();
     if (!m_settings)
         return memory().value(m_path).value(name, fallback);
-    const auto pending = m_pending.constFind(name);
-    return pending != m_pending.cend() ? *pending : m_settings->value(name, fallback);
+    const auto found = unsaved().constFind(m_path);
+    if (found != unsaved().cend()) {
+        const auto change = found->changes.constFind(name);
+        if (change != found->changes.cend())
+            return *change;
+    }
+    return m_settings->value(name, fallback);
 }
 
 void SettingsFile::setValue(QAnyStringView key, const QVariant &value)
@@ -180,7 +311,7 @@ void SettingsFile::setValue(QAnyStringView key, const QVariant &value)
     if (contains(name) && storesSame(this->value(name), value))
         return;
     if (m_settings)
-        m_pending.insert(name, value);
+        unsaved()[m_path].changes.insert(name, value);
     else
         memory()[m_path].insert(name, value);
 }
@@ -190,12 +321,12 @@ bool SettingsFile::contains(QAnyStringView key) const
     const QString name = key.toString();
     if (!m_settings)
         return memory().value(m_path).contains(name);
-    return m_pending.contains(name) || m_settings->contains(name);
+    return unsaved().value(m_path).changes.contains(name) || m_settings->contains(name);
 }
 
 void SettingsFile::sync()
 {
-    if (!m_settings || m_pending.isEmpty())
+    if (!m_settings || unsaved().value(m_path).changes.isEmpty())
         return;
     const QString lockPath = m_path + QStringLiteral(".lock");
     if (!prepareLock(lockPath)) {
@@ -209,14 +340,40 @@ void SettingsFile::sync()
                                     "sesi ini dan berkas tidak ditulis.";
         }
         QVariantMap &kept = memory()[m_path];
-        for (auto change = m_pending.cbegin(); change != m_pending.cend(); ++change)
+        const QVariantMap changes = unsaved().take(m_path).changes;
+        for (auto change = changes.cbegin(); change != changes.cend(); ++change)
             kept.insert(change.key(), change.value());
-        m_pending.clear();
         m_settings.reset();
         return;
     }
-    for (auto change = m_pending.cbegin(); change != m_pending.cend(); ++change)
-        m_settings->setValue(change.key(), change.value());
-    m_pending.clear();
-    m_settings->sync();
+    // Held as the toolkit holds it, so that another writer of the file
+    // neither loses these changes nor has its own lost.
+    QLockFile lock(lockPath);
+    bool saved = false;
+    if (lock.lock()) {
+        // Only read, so this rereads what another writer may have saved.
+        m_settings->sync();
+        QVariantMap whole;
+        for (const QString &name : m_settings->allKeys())
+            whole.insert(name, m_settings->value(name));
+        const QVariantMap &changes = unsaved()[m_path].changes;
+        for (auto change = changes.cbegin(); change != changes.cend(); ++change)
+            whole.insert(change.key(), change.value());
+        // A link stays a link: the file it names is replaced.
+        const QFileInfo info(m_path);
+        const QString target = info.isSymLink() ? info.canonicalFilePath() : m_path;
+        saved = !target.isEmpty() && replaceWhole(target, whole);
+        if (saved)
+            m_settings->sync();
+    }
+    if (saved) {
+        unsaved().remove(m_path);
+        return;
+    }
+    Unsaved &left = unsaved()[m_path];
+    if (!left.failed)
+        qWarning().noquote() << "Pengaturan tidak bisa ditulis utuh ke" << m_path
+                             << "- berkas lama dibiarkan dan perubahan dipakai di memori "
+                                "sampai penyimpanan berikutnya berhasil.";
+    left.failed = true;
 }

@@ -3,7 +3,6 @@
 #include <QAnyStringView>
 #include <QString>
 #include <QVariant>
-#include <QVariantMap>
 
 #include <memory>
 
@@ -17,7 +16,10 @@ class QSettings;
 // be settings, or one the toolkit cannot parse, is moved aside first and
 // the program starts from the defaults. The writer also takes
 // "settings.ini.lock" on each save, so that name gets the same care.
-// A value equal to the stored one is not written again.
+// A value equal to the stored one is not written again. The toolkit's own
+// save can rename a cut-off file into place on a full disk, so a save goes
+// to a fresh file first and replaces settings.ini only once that file is
+// read back whole; until then the changes live on in memory for the run.
 class SettingsFile
 {
 public:
@@ -38,8 +40,6 @@ public:
 
 private:
     QString m_path;
+    // Only ever read: handed a change, the toolkit would write it itself.
     std::unique_ptr<QSettings> m_settings;
-    // Changes not yet handed to the toolkit, which would write them even
-    // from its destructor: held here until the lock is known to be safe.
-    QVariantMap m_pending;
 };

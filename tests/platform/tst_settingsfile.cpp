@@ -1,5 +1,6 @@
 #include "platform/settingsfile.h"
 
+#include "filesizecap.h"
 #include "oddfiles.h"
 
 #include <QDir>
@@ -18,6 +19,12 @@ namespace {
 
 // The limit as a number, so that a changed limit shows.
 constexpr qint64 OneMegabyte = 1048576;
+
+// Room on a full disk, counted from the size of the file a save writes.
+constexpr qint64 AllButTheLastByte = -1;
+constexpr qint64 JustRoom = -2;
+// Up to the end of a line half way, so that what fits reads as settings.
+constexpr qint64 HalfWholeLines = -3;
 
 // Set in a copy of this test that makes one save of the file it names.
 constexpr char SaveChildVariable[] = "ULVANA_SETTINGS_SAVE_CHILD";
@@ -42,11 +49,79 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The settings a user has after a while; `padding` adds keys of 100 bytes.
+QVariantMap everydaySettings(int padding)
+{
+    QVariantMap values {
+        {QStringLiteral("lastCategory"), QStringLiteral("Work, Home")},
+        {QStringLiteral("Hotkey/Combo"), QStringLiteral("Ctrl+Alt+K")},
+        {QStringLiteral("Hotkey/SpotlightCombo"), QStringLiteral("Ctrl+Alt+J")},
+        {QStringLiteral("Language/Code"), QStringLiteral("ja")},
+        {QStringLiteral("Onboarding/Completed"), true},
+        {QStringLiteral("Spotlight/DefaultScope"),
+            QStringList {QStringLiteral("App"), QStringLiteral("File")}},
+        {QStringLiteral("Theme/ForceTheme"), 2},
+    };
+    for (int i = 0; i < padding; ++i)
+        values.insert(QStringLiteral("Notes/k%1").arg(i, 3, 10, QLatin1Char('0')),
+            QString(100, QLatin1Char('n')));
+    return values;
+}
+
+// What the toolkit writes for `values`, in a file of its own under `folder`.
+QByteArray iniText(const QString &folder, const QVariantMap &values)
+{
+    static int count = 0;
+    const QString path = folder + QStringLiteral("/written-%1.ini").arg(++count);
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        for (auto value = values.cbegin(); value != values.cend(); ++value)
+            settings.setValue(value.key(), value.value());
+    }
+    return readFile(path);
+}
+
+QString asText(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char('|'))
+                                                    : value.toString();
+}
+
+QMap<QString, QString> asText(const QVariantMap &values)
+{
+    QMap<QString, QString> text;
+    for (auto value = values.cbegin(); value != values.cend(); ++value)
+        text.insert(value.key(), asText(value.value()));
+    return text;
+}
+
+// What a later run reads from `path`, as text. The toolkit keeps what it
+// last read or wrote of a path in memory, so the bytes are read under a
+// name it has never seen.
+QMap<QString, QString> readBack(const QString &folder, const QString &path)
+{
+    static int count = 0;
+    const QString copy = folder + QStringLiteral("/reread-%1.ini").arg(++count);
+    if (!QFile::copy(path, copy))
+        return {};
+    const QSettings settings(copy, QSettings::IniFormat);
+    QMap<QString, QString> values;
+    for (const QString &key : settings.allKeys())
+        values.insert(key, asText(settings.value(key)));
+    return values;
+}
+
 // A save replaces the file, so a new inode tells that it was written.
 ino_t inodeOf(const QString &path)
 {
     struct stat info;
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
 // A lock as the toolkit's lock file writes it for process `pid` here.
@@ -279,6 +354,9 @@ private Q_SLOTS:
             << QByteArray("[Spotlight]\nDefaultScope=App\n") << scope << QVariant(QStringList())
             << true;
         QTest::newRow("new key") << theme << code << QVariant(QStringLiteral("ja")) << true;
+        QTest::newRow("new key beside an empty list")
+            << QByteArray("[Spotlight]\nDefaultScope=@Invalid()\n") << code
+            << QVariant(QStringLiteral("ja")) << true;
     }
     void writesOnlyWhatChanged()
     {
@@ -305,6 +383,13 @@ private Q_SLOTS:
             QVERIFY(stored.toStringList().isEmpty());
         else
             QVERIFY(stored.convert(value.metaType()) && stored == value);
+        // Everything else the file held is still there.
+        QTemporaryDir scratch;
+        const QString original = scratch.filePath(QStringLiteral("original.ini"));
+        QVERIFY(writeFile(original, content));
+        QMap<QString, QString> expected = readBack(scratch.path(), original);
+        expected.insert(key, asText(value));
+        QCOMPARE(readBack(scratch.path(), m_path), expected);
     }
 
     // The toolkit takes "settings.ini.lock" on every save and would wait on
@@ -396,6 +481,78 @@ private Q_SLOTS:
         QCOMPARE(reread.value("Theme/ForceTheme").toInt(), 1);
         QCOMPARE(reread.value("Theme/SeedColor").toString(), QStringLiteral("#336699"));
         QCOMPARE(reread.value("Language/Code").toString(), QStringLiteral("ja"));
+    }
+
+    // A full disk cuts the toolkit's write short, and below its 16 KB buffer
+    // the toolkit still renames the cut file into place. The old file stays
+    // whole instead, the change lives on for the run, and the next save with
+    // room writes it.
+    void keepsTheFileWholeWhenASaveIsCutShort_data()
+    {
+        QTest::addColumn<int>("padding");
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("few keys, no room") << 0 << qint64(0) << false;
+        QTest::newRow("few keys, half of them whole") << 0 << HalfWholeLines << false;
+        QTest::newRow("few keys, all but the last byte") << 0 << AllButTheLastByte << false;
+        QTest::newRow("few keys, 4 KB of room") << 0 << qint64(4096) << true;
+        QTest::newRow("20 KB, no room") << 200 << qint64(0) << false;
+        QTest::newRow("20 KB, 4 KB of room") << 200 << qint64(4096) << false;
+        QTest::newRow("20 KB, one buffer of room") << 200 << qint64(16384) << false;
+        QTest::newRow("20 KB, half of them whole") << 200 << HalfWholeLines << false;
+        QTest::newRow("20 KB, all but the last byte") << 200 << AllButTheLastByte << false;
+        QTest::newRow("20 KB, just room") << 200 << JustRoom << true;
+    }
+    void keepsTheFileWholeWhenASaveIsCutShort()
+    {
+        QFETCH(int, padding);
+        QFETCH(qint64, room);
+        QFETCH(bool, written);
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        QVariantMap values = everydaySettings(padding);
+        QVERIFY(writeFile(m_path, iniText(scratch.path(), values)));
+        QCOMPARE(::chmod(QFile::encodeName(m_path).constData(), 0640), 0);
+        const QByteArray before = readFile(m_path);
+        const ino_t inode = inodeOf(m_path);
+        values.insert(QStringLiteral("Language/Code"), QStringLiteral("es"));
+        const QByteArray text = iniText(scratch.path(), values);
+        const qint64 size = text.size();
+        QVERIFY(padding == 0 ? size < 1024 : size > 20000);
+        const qint64 cap = room == AllButTheLastByte ? size - 1
+            : room == JustRoom                       ? size
+            : room == HalfWholeLines                 ? text.indexOf('\n', size / 2) + 1
+                                                     : room;
+
+        bool capped = false;
+        {
+            const FileSizeCap limit {rlim_t(cap)};
+            capped = limit.isValid();
+            {
+                SettingsFile settings(m_path);
+                settings.setValue("Language/Code", QStringLiteral("es"));
+                settings.sync();
+            }
+            const SettingsFile again(m_path);
+            QCOMPARE(again.value("Language/Code").toString(), QStringLiteral("es"));
+            QCOMPARE(again.value("Hotkey/SpotlightCombo").toString(), QStringLiteral("Ctrl+Alt+J"));
+        }
+        QVERIFY(capped);
+        QCOMPARE(
+            QDir(m_dir->path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList {QStringLiteral("settings.ini")});
+        if (!written) {
+            QCOMPARE(readFile(m_path), before);
+            QCOMPARE(inodeOf(m_path), inode);
+            QCOMPARE(s_warnings.size(), 1);
+            QVERIFY2(s_warnings.at(0).contains(m_path), qPrintable(s_warnings.at(0)));
+            SettingsFile(m_path).setValue("Theme/ForceTheme", 1);
+            values.insert(QStringLiteral("Theme/ForceTheme"), 1);
+        }
+        QCOMPARE(s_warnings.size(), int(!written));
+        QCOMPARE(readBack(scratch.path(), m_path), asText(values));
+        QCOMPARE(modeOf(m_path), mode_t(0640));
     }
 
 private:

@@ -1,8 +1,10 @@
 #include "theme/theme.h"
 #include "theme/themeaudit.h"
 
+#include "filesizecap.h"
+#include "oddfiles.h"
+
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -185,13 +187,30 @@ private Q_SLOTS:
         QCOMPARE(Theme::seedColorHex, QStringLiteral("#123456"));
     }
 
+    void colorAuditReportsAFailedWrite_data()
+    {
+        QTest::addColumn<bool>("device");
+        QTest::newRow("full device") << true;
+        QTest::newRow("full disk") << false;
+    }
+
     void colorAuditReportsAFailedWrite()
     {
-        // Opens fine, then refuses every byte, like a full disk.
-        const QString path = QStringLiteral("/dev/full");
-        if (!QFileInfo(path).isWritable())
-            QSKIP("no /dev/full here");
-        Theme::auditColor(path);
+        QFETCH(bool, device);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("audit.txt");
+        if (device) {
+            // Opens fine, then refuses every byte.
+            if (!OddFiles::makeFullDevice(path))
+                QSKIP("device nodes cannot be made here");
+            Theme::auditColor(path);
+            QCOMPARE(OddFiles::describe(path), QStringLiteral("device 1:7"));
+        } else {
+            // A regular file, whose first bytes already find no room.
+            const FileSizeCap cap {0};
+            QVERIFY(cap.isValid());
+            Theme::auditColor(path);
+        }
 
         QCOMPARE(s_debugLines, QStringList {"AUDIT WARNA GAGAL: tidak bisa menulis " + path});
         QCOMPARE(Theme::forceTheme, 2);
