@@ -550,6 +550,9 @@ void HomeView::refreshCategories(int selectIndex, bool keepActions)
         if (name == current)
             selected = pill;
         m_catLayout->addWidget(pill);
+        // Shown at once rather than on the next pass: until then the strip
+        // would lay out without its pills, shrink, and lose its scroll position.
+        pill->show();
     }
     m_catLayout->addStretch();
     m_selectedCatBtn = selected;

@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -151,6 +152,8 @@ private Q_SLOTS:
     void theEditorOpenedDuringReorderingTakesKeys();
     void keepsItemsAddedDuringReordering();
     void aPillClickEndsItemReorderingWithSaving();
+    void keepsTheLitPillInViewAcrossQuickSteps_data();
+    void keepsTheLitPillInViewAcrossQuickSteps();
 
 private:
     HomeView *home() const { return m_window->findChild<HomeView *>(); }
@@ -840,3 +843,47 @@ void TstHomeViewKeys::aPillClickEndsItemReorderingWithSaving()
 
 QTEST_MAIN(TstHomeViewKeys)
 #include "tst_homeviewkeys.moc"
+
+void TstHomeViewKeys::keepsTheLitPillInViewAcrossQuickSteps_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("start");
+    QTest::newRow("right") << int(Qt::Key_Right) << 0;
+    QTest::newRow("left") << int(Qt::Key_Left) << 39;
+}
+
+// A held arrow key repeats faster than the event loop runs: every step
+// rebuilds the pills, and the lit one must still end up in view.
+void TstHomeViewKeys::keepsTheLitPillInViewAcrossQuickSteps()
+{
+    QFETCH(int, key);
+    QFETCH(int, start);
+    LauncherData data;
+    for (int i = 0; i < 40; ++i) {
+        const QString name = QStringLiteral("Section %1").arg(i, 2, 10, QLatin1Char('0'));
+        data.categories << name;
+        data.sectionElements.insert(name, items({name + QStringLiteral(" item")}));
+    }
+    data.defaultCategory = data.categories.first();
+    openWindow(data, data.categories.at(start));
+    HomeView *view = home();
+    QScrollArea *strip = view->catScroll();
+    strip->setFocus();
+    QTRY_COMPARE(focusName(), QStringLiteral("homeCatScroll"));
+    const int steps = 15;
+    for (int i = 0; i < steps; ++i) {
+        QCoreApplication::postEvent(strip, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+        QCoreApplication::postEvent(strip, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+    }
+    const int expected = start + (key == Qt::Key_Right ? steps : -steps);
+    QTRY_COMPARE(m_window->model()->currentCategory(), data.categories.at(expected));
+    const auto litPillShown = [&] {
+        GlyphButton *pill = view->selectedCatBtn();
+        // Laid out at its own width, not squeezed into a strip without room.
+        return pill && pill->accessibleName() == data.categories.at(expected)
+            && pill->width() == pill->sizeHint().width()
+            && strip->viewport()->rect().contains(
+                QRect(pill->mapTo(strip->viewport(), QPoint()), pill->size()));
+    };
+    QTRY_VERIFY(litPillShown());
+}
