@@ -398,6 +398,13 @@ void TstTemplateEditorDialog::browsesForAFileOverTheDialog()
             QCOMPARE(parent->window(), m_dialog.get());
             QVERIFY(g_autoQuitBlockCount > guards);
         }();
+        // A real dialog takes the keyboard away, and once it has closed the
+        // window system hands it back only some time later.
+        QWidget fileDialog;
+        fileDialog.show();
+        QApplication::setActiveWindow(&fileDialog);
+        fileDialog.hide();
+        QApplication::setActiveWindow(nullptr);
         return QStringLiteral("/srv/notes.txt");
     });
     // Held by the caller itself, not left over from an earlier one.
@@ -406,6 +413,9 @@ void TstTemplateEditorDialog::browsesForAFileOverTheDialog()
     QCOMPARE(asked, QStringList({"Select File", QString(), "All Files (*)"}));
     QCOMPARE(panel()->valueInput()->toPlainText(), QStringLiteral("/srv/notes.txt"));
     QCOMPARE(stack()->currentIndex(), 1);
+    // At once back on Browse, so the next key is not lost.
+    QCOMPARE(QApplication::activeWindow(), m_dialog.get());
+    QCOMPARE(QApplication::focusWidget(), panel()->browseButton());
 
     panel()->saveButton()->click();
     QCOMPARE(m_dialog->result().items.at(1).value, QStringLiteral("/srv/notes.txt"));
