@@ -4,6 +4,7 @@
 #include "model/launchermodel.h"
 #include "theme/iconhelper.h"
 #include "theme/theme.h"
+#include "views/settings/focusreturn.h"
 #include "widgets/actionsmenu.h"
 #include "widgets/autoquitblocker.h"
 #include "widgets/custommessagebox.h"
@@ -458,6 +459,8 @@ void ItemEditorPanel::browseForValue()
     AutoQuitBlocker guard;
     const QString path = FileDialogs::openFileName(
         this, QStringLiteral("Select File"), QString(), QStringLiteral("All Files (*.*)"));
+    // Keys typed before the window system gives the keyboard back would be lost.
+    FocusReturn::to(m_editorBrowseValueBtn);
     if (path.isEmpty())
         return;
     if (m_editorSelectedType == BulkType) {

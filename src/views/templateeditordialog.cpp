@@ -73,6 +73,11 @@ TemplateEditorDialog::TemplateEditorDialog(
     m_stack->setCurrentIndex(0);
 
     refreshList();
+    // Placed before its native window is made, as the show would place it:
+    // moved between the making and the map, openbox may take the window in
+    // at its frame's corner, and Qt then believes it sits at (0, 0), so the
+    // dialogs and menus opened over it would open in the screen's corner.
+    adjustPosition(parentWidget());
 }
 
 QWidget *TemplateEditorDialog::buildListPage(const ColorTokens &c)

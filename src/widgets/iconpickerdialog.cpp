@@ -58,6 +58,9 @@ IconPickerDialog::IconPickerDialog(QWidget *parent, const QString &currentIconPa
         }
     }
     focusIcon(start);
+    // Placed before its native window is made, so that Qt knows where the
+    // window manager puts it and its image dialog opens over it.
+    adjustPosition(parentWidget());
 }
 
 IconPickerDialog::~IconPickerDialog() = default;

@@ -3,6 +3,8 @@
 #include "widgets/linenumberarea.h"
 #include "theme/theme.h"
 
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QTextBlock>
 
@@ -68,6 +70,32 @@ void NumberedPlainTextEdit::focusOutEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusOutEvent(event);
     lineNumberArea->update();
+}
+
+// A line separator breaks the line inside its paragraph: it shows as two
+// lines and is read back as two, but the gutter numbers it as one. Shift+Enter
+// and pasted separators therefore start a new paragraph, as Enter does.
+void NumberedPlainTextEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::InsertLineSeparator)) {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"),
+            event->isAutoRepeat(), event->count());
+        QPlainTextEdit::keyPressEvent(&enter);
+        event->setAccepted(enter.isAccepted());
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void NumberedPlainTextEdit::insertFromMimeData(const QMimeData *source)
+{
+    if (source && source->hasText() && source->text().contains(QChar::LineSeparator)) {
+        QMimeData paragraphs;
+        paragraphs.setText(source->text().replace(QChar::LineSeparator, QLatin1Char('\n')));
+        QPlainTextEdit::insertFromMimeData(&paragraphs);
+        return;
+    }
+    QPlainTextEdit::insertFromMimeData(source);
 }
 
 void NumberedPlainTextEdit::lineNumberAreaPaintEvent(QPaintEvent *event)

@@ -252,6 +252,8 @@ private Q_SLOTS:
     void resetToTopShowsTheFirstCategory();
     void rebuildKeepsCategoryAndFocus_data();
     void rebuildKeepsCategoryAndFocus();
+    void pagesFitTheViewAtTheirFirstShow_data();
+    void pagesFitTheViewAtTheirFirstShow();
 };
 
 void TstSettingsView::init()
@@ -560,6 +562,57 @@ void TstSettingsView::rebuildKeepsCategoryAndFocus()
     QCOMPARE(screen.view->settingsDetailStack()->currentIndex(), 1);
     QCOMPARE(screen.focusName(), focus);
     QCOMPARE(QApplication::focusWidget(), screen.widget(focus));
+}
+
+void TstSettingsView::pagesFitTheViewAtTheirFirstShow_data()
+{
+    QTest::addColumn<Lang>("lang");
+    QTest::addColumn<int>("row");
+
+    for (const Lang lang : {Lang::En, Lang::Id, Lang::Es, Lang::Ja}) {
+        for (int row = 0; row < 4; ++row) {
+            QTest::addRow("%s, category %d", qPrintable(Tr::codeFor(lang)), row) << lang << row;
+        }
+    }
+}
+
+void TstSettingsView::pagesFitTheViewAtTheirFirstShow()
+{
+    QFETCH(Lang, lang);
+    QFETCH(int, row);
+
+    Tr::currentLang = lang;
+    Screen screen(false);
+    QVERIFY(QTest::qWaitForWindowActive(&screen.window));
+    QListWidget *list = screen.view->settingsCatList();
+    list->setFocus();
+    // Reached by Down with the focus left on the list, as a user does.
+    for (int i = 0; i < row; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentRow(), row);
+
+    // Every card whole inside the view: none cut at the right, and the view
+    // not scrolled sideways to hide its left.
+    const auto cutCards = [&screen] {
+        QWidget *page = screen.view->settingsDetailStack()->currentWidget();
+        auto *scroll = page->findChild<QScrollArea *>();
+        QWidget *view = scroll ? scroll->viewport() : page;
+        QStringList cut;
+        for (QFrame *card : screen.view->detailRows()) {
+            const QRect rect(card->mapTo(view, QPoint(0, 0)), card->size());
+            if (rect.left() < 0 || rect.right() >= view->width()) {
+                auto *title = card->findChild<QLabel *>(QStringLiteral("titleStatic"));
+                cut << QStringLiteral("%1 %2..%3 of %4")
+                           .arg(title ? title->text() : QString())
+                           .arg(rect.left())
+                           .arg(rect.right())
+                           .arg(view->width());
+            }
+        }
+        return cut;
+    };
+    QVERIFY(!screen.view->detailRows().isEmpty());
+    QTRY_VERIFY2(cutCards().isEmpty(), qPrintable(cutCards().join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TstSettingsView)

@@ -1,3 +1,4 @@
+#include "dialogplacement.h"
 #include "i18n/localization.h"
 #include "imageprobe.h"
 #include "modalscript.h"
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void backKeysOnTheListCloseTheDialog();
     void paintsTheSelectedRowOnTheContainerColour();
     void browsesForAFileOverTheDialog();
+    void placedOverItsParentBeforeItsFirstShow();
 
 private:
     static SectionTemplate threeItems();
@@ -398,6 +400,13 @@ void TstTemplateEditorDialog::browsesForAFileOverTheDialog()
             QCOMPARE(parent->window(), m_dialog.get());
             QVERIFY(g_autoQuitBlockCount > guards);
         }();
+        // A real dialog takes the keyboard away, and once it has closed the
+        // window system hands it back only some time later.
+        QWidget fileDialog;
+        fileDialog.show();
+        QApplication::setActiveWindow(&fileDialog);
+        fileDialog.hide();
+        QApplication::setActiveWindow(nullptr);
         return QStringLiteral("/srv/notes.txt");
     });
     // Held by the caller itself, not left over from an earlier one.
@@ -406,9 +415,33 @@ void TstTemplateEditorDialog::browsesForAFileOverTheDialog()
     QCOMPARE(asked, QStringList({"Select File", QString(), "All Files (*)"}));
     QCOMPARE(panel()->valueInput()->toPlainText(), QStringLiteral("/srv/notes.txt"));
     QCOMPARE(stack()->currentIndex(), 1);
+    // At once back on Browse, so the next key is not lost.
+    QCOMPARE(QApplication::activeWindow(), m_dialog.get());
+    QCOMPARE(QApplication::focusWidget(), panel()->browseButton());
 
     panel()->saveButton()->click();
     QCOMPARE(m_dialog->result().items.at(1).value, QStringLiteral("/srv/notes.txt"));
+}
+
+void TstTemplateEditorDialog::placedOverItsParentBeforeItsFirstShow()
+{
+    // Moved only after its native window is made, a window manager may take
+    // it in at its frame's corner, and Qt then believes it sits at (0, 0).
+    QWidget settings;
+    settings.setGeometry(300, 200, 820, 580);
+    settings.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&settings));
+    const QPoint centred = plainDialogPosition(
+        &settings, QSize(TemplateEditorDialog::DialogWidth, TemplateEditorDialog::DialogHeight));
+    QVERIFY(centred != QPoint(0, 0));
+
+    TemplateEditorDialog dialog(m_model.get(), threeItems(), QStringLiteral("Edit"), &settings);
+    QVERIFY(!dialog.testAttribute(Qt::WA_WState_Created));
+    QCOMPARE(dialog.pos(), centred);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.pos(), centred);
+    QCOMPARE(dialog.windowHandle()->position(), centred);
 }
 
 QTEST_MAIN(TstTemplateEditorDialog)

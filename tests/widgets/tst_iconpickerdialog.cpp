@@ -1,3 +1,5 @@
+#include "dialogplacement.h"
+
 #include "widgets/autoquitblocker.h"
 #include "theme/iconhelper.h"
 #include "widgets/filedialogs.h"
@@ -10,6 +12,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using Keys = QList<int>;
 
@@ -25,6 +28,7 @@ private Q_SLOTS:
     void keysChooseOrReject_data();
     void keysChooseOrReject();
     void browsesForImageUnderItsOwnGuard();
+    void placedOverItsParentBeforeItsFirstShow();
 
 private:
     static void open(IconPickerDialog &dialog);
@@ -223,6 +227,27 @@ void TestIconPickerDialog::browsesForImageUnderItsOwnGuard()
     QCOMPARE(asked.size(), 6);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.chosenIconPath(), answer);
+}
+
+void TestIconPickerDialog::placedOverItsParentBeforeItsFirstShow()
+{
+    // Moved only after its native window is made, a window manager may take
+    // it in at its frame's corner, and Qt then opens the image dialog over
+    // (0, 0).
+    QWidget editor;
+    editor.setGeometry(580, 230, 420, 560);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+
+    IconPickerDialog dialog(&editor, QString());
+    const QPoint centred = plainDialogPosition(&editor, dialog.size());
+    QVERIFY(centred != QPoint(0, 0));
+    QVERIFY(!dialog.testAttribute(Qt::WA_WState_Created));
+    QCOMPARE(dialog.pos(), centred);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.pos(), centred);
+    QCOMPARE(dialog.windowHandle()->position(), centred);
 }
 
 QTEST_MAIN(TestIconPickerDialog)

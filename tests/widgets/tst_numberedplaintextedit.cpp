@@ -2,7 +2,10 @@
 #include "widgets/numberedplaintextedit.h"
 #include "theme/theme.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QTest>
+#include <QTextDocument>
 
 class TestNumberedPlainTextEdit : public QObject
 {
@@ -14,6 +17,8 @@ private Q_SLOTS:
     void hidingGutterFreesTheMargin();
     void paintsGutterInFieldBackgroundByFocus();
     void rightAlignsNumbersEightPixelsIn();
+    void everyShownLineBreakStartsANumberedLine_data();
+    void everyShownLineBreakStartsANumberedLine();
 
 private:
     static QString lines(int count);
@@ -154,6 +159,54 @@ void TestNumberedPlainTextEdit::rightAlignsNumbersEightPixelsIn()
     QVERIFY2(rightmostInk < limit && rightmostInk >= limit - 3,
         qPrintable(
             QStringLiteral("ink ends at %1, gutter text edge %2").arg(rightmostInk).arg(limit)));
+}
+
+void TestNumberedPlainTextEdit::everyShownLineBreakStartsANumberedLine_data()
+{
+    QTest::addColumn<int>("key"); // 0: paste `pasted` instead
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<int>("blocks");
+    QTest::addColumn<QString>("text");
+
+    const QChar separator = QChar::LineSeparator;
+    QTest::newRow("return") << int(Qt::Key_Return) << 0 << QString() << 2 << "a\nb";
+    QTest::newRow("shift+return") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << QString() << 2
+                                  << "a\nb";
+    QTest::newRow("shift+enter on the keypad")
+        << int(Qt::Key_Enter) << int(Qt::ShiftModifier | Qt::KeypadModifier) << QString() << 2
+        << "a\nb";
+    QTest::newRow("pasted separators")
+        << 0 << 0 << QString(QStringLiteral("1") + separator + QStringLiteral("2") + separator) << 3
+        << "a1\n2\nb";
+    QTest::newRow("pasted paragraphs") << 0 << 0 << QStringLiteral("1\n2") << 2 << "a1\n2b";
+    QTest::newRow("pasted without breaks") << 0 << 0 << QStringLiteral("12") << 1 << "a12b";
+}
+
+void TestNumberedPlainTextEdit::everyShownLineBreakStartsANumberedLine()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, pasted);
+    QFETCH(int, blocks);
+    QFETCH(QString, text);
+
+    NumberedPlainTextEdit editor;
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QTest::keyClick(&editor, Qt::Key_A);
+    if (key) {
+        QTest::keyClick(&editor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    } else {
+        QApplication::clipboard()->setText(pasted);
+        editor.paste();
+    }
+    QTest::keyClick(&editor, Qt::Key_B);
+
+    // The gutter numbers blocks: each line the user sees is one of them.
+    QCOMPARE(editor.blockCount(), blocks);
+    QVERIFY(!editor.document()->toRawText().contains(QChar::LineSeparator));
+    QCOMPARE(editor.toPlainText(), text);
 }
 
 QTEST_MAIN(TestNumberedPlainTextEdit)

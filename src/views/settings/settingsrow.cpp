@@ -22,6 +22,9 @@ QFrame *make(const QString &title, QWidget *control, const ColorTokens &c)
                                         "color: %1; font-size: 14px; font-weight: bold; "
                                         "border: none; }")
                              .arg(c.onSurface));
+    // A title too long to sit on one line beside its controls takes a second
+    // line instead of pushing the card past the edge of the page.
+    label->setWordWrap(true);
 
     auto *layout = new QHBoxLayout(card);
     layout->setContentsMargins(MarginLeft, MarginTop, MarginRight, MarginBottom);

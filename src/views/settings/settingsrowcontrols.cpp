@@ -45,11 +45,8 @@ void sortByScreenPosition(QList<QWidget *> &controls, const QWidget *root)
         controls[i] = placed.at(i).widget;
 }
 
-} // namespace
-
-namespace SettingsRowControls {
-
-QList<QWidget *> of(const QWidget *root)
+// The controls in the toolkit's recursive child-search order.
+QList<QWidget *> inChildOrder(const QWidget *root)
 {
     QList<QWidget *> controls;
     if (!root)
@@ -59,6 +56,16 @@ QList<QWidget *> of(const QWidget *root)
         if (w->focusPolicy() & Qt::TabFocus)
             controls << w;
     }
+    return controls;
+}
+
+} // namespace
+
+namespace SettingsRowControls {
+
+QList<QWidget *> of(const QWidget *root)
+{
+    QList<QWidget *> controls = inChildOrder(root);
     // Left and Right move as the user sees the row, whatever order its
     // controls were made in.
     sortByScreenPosition(controls, root);
@@ -67,7 +74,10 @@ QList<QWidget *> of(const QWidget *root)
 
 QWidget *preferred(const QWidget *root)
 {
-    const QList<QWidget *> controls = of(root);
+    // Taken in the order the controls were made, not as they are shown: a
+    // hotkey row makes Record before Reset, so arriving in the row and
+    // pressing Enter records rather than throwing the combination away.
+    const QList<QWidget *> controls = inChildOrder(root);
     for (QWidget *w : controls) {
         const auto *button = qobject_cast<const QAbstractButton *>(w);
         if (button && button->isCheckable() && button->isChecked())

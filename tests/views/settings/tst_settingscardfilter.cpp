@@ -232,7 +232,8 @@ void TstSettingsCardFilter::controlsFollowTheScreen()
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
     QCOMPARE(SettingsRowControls::of(content), (QList<QWidget *> {left, middle, right, below}));
-    QCOMPARE(SettingsRowControls::preferred(content), left);
+    // Arriving in the row picks the first control made, not the first shown.
+    QCOMPARE(SettingsRowControls::preferred(content), below);
     QWidget *from = window.findChild<QWidget *>(start);
     from->setFocus();
     QTest::keyClick(from, Qt::Key(key));

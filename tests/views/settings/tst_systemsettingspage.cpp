@@ -315,36 +315,68 @@ void TstSystemSettingsPage::resetRestoresTheDefault()
     QTRY_COMPARE(QApplication::focusWidget(), reset);
 }
 
+// Keys of the walks that stand for a different key in each hotkey row.
+enum WalkKey {
+    IntoRow = -1, // Enter from the category list into the first row, Down into the second
+    AwayFromRow = -2, // Down from the first row, Up from the second
+    BackIntoRow = -3, // Up into the first row, Down into the second
+};
+
 void TstSystemSettingsPage::leftAndRightFollowTheHotkeyRow_data()
 {
     QTest::addColumn<QString>("start");
-    QTest::addColumn<int>("key");
+    QTest::addColumn<QList<int>>("keys");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("reset, right") << "reset" << int(Qt::Key_Right) << "record";
-    QTest::newRow("record, left") << "record" << int(Qt::Key_Left) << "reset";
-    QTest::newRow("reset, left") << "reset" << int(Qt::Key_Left) << "categories";
-    QTest::newRow("record, right") << "record" << int(Qt::Key_Right) << "record";
+    QTest::addColumn<bool>("recording");
+
+    const int Left = Qt::Key_Left, Right = Qt::Key_Right, Enter = Qt::Key_Return;
+    const auto row = [](const char *name, const char *start, QList<int> keys, const char *expected,
+                         bool recording = false) {
+        QTest::newRow(name) << QString::fromLatin1(start) << keys << QString::fromLatin1(expected)
+                            << recording;
+    };
+    row("reset, right", "reset", {Right}, "record");
+    row("record, left", "record", {Left}, "reset");
+    row("reset, left", "reset", {Left}, "categories");
+    row("record, right", "record", {Right}, "record");
+    row("record, left twice", "record", {Left, Left}, "categories");
+    row("arriving lands on record", "above", {IntoRow}, "record");
+    row("arriving, enter records", "above", {IntoRow, Enter}, "record", true);
+    row("away and back, enter records", "record", {AwayFromRow, BackIntoRow, Enter}, "record",
+        true);
 }
 
 void TstSystemSettingsPage::leftAndRightFollowTheHotkeyRow()
 {
     QFETCH(QString, start);
-    QFETCH(int, key);
+    QFETCH(QList<int>, keys);
     QFETCH(QString, expected);
+    QFETCH(bool, recording);
 
-    HotkeyScreen s;
-    QVERIFY(QTest::qWaitForWindowActive(&s.screen.window));
     for (int row = 0; row < 2; ++row) {
+        HotkeyScreen s;
+        QVERIFY(QTest::qWaitForWindowActive(&s.screen.window));
+        QWidget *categories = s.screen.view->settingsCatList();
         const QHash<QString, QWidget *> widgets {{"reset", s.reset(row)}, {"record", s.record(row)},
-            {"categories", s.screen.view->settingsCatList()}};
+            {"categories", categories}, {"above", row == 0 ? categories : s.record(0)}};
         // Reset sits on the left of Record.
         QVERIFY(s.reset(row)->mapTo(s.row(row), QPoint(0, 0)).x()
             < s.record(row)->mapTo(s.row(row), QPoint(0, 0)).x());
-        QWidget *from = widgets.value(start);
-        from->setFocus();
-        QTest::keyClick(from, Qt::Key(key));
+        widgets.value(start)->setFocus();
+        for (int key : keys) {
+            if (key == IntoRow)
+                key = row == 0 ? Qt::Key_Return : Qt::Key_Down;
+            else if (key == AwayFromRow)
+                key = row == 0 ? Qt::Key_Down : Qt::Key_Up;
+            else if (key == BackIntoRow)
+                key = row == 0 ? Qt::Key_Up : Qt::Key_Down;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        }
         QCOMPARE(QApplication::focusWidget(), widgets.value(expected));
-        QCOMPARE(s.record(row)->text(), kRecord);
+        QCOMPARE(s.record(row)->text(), recording ? kRecording : kRecord);
+        // Nothing went back to the default on the way.
+        QCOMPARE(s.display(row)->text(), slotOf(row).combo);
+        QVERIFY(!storedSetting(slotOf(row).settingsKey).isValid());
     }
 }
 
