@@ -11,6 +11,7 @@
 #include "quicksearch/folderfilter.h"
 #include "quicksearch/ghostlineedit.h"
 #include "quicksearch/spotlightwindow.h"
+#include "throwawayhome.h"
 
 #include <QApplication>
 #include <QDir>
@@ -159,17 +160,7 @@ int main(int argc, char **argv)
     if (!dir.isValid())
         return 1;
     // Nothing of the real user's: data, settings and applications live here.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qunsetenv("DISPLAY");
-    qputenv("HOME", QFile::encodeName(dir.filePath("home")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath("home/.local/share")));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("home/.config")));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.filePath("home/.cache")));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.filePath("runtime")));
-    qputenv("XDG_DATA_DIRS", QFile::encodeName(dir.filePath("system")));
-    QDir().mkpath(dir.filePath("runtime"));
-    QFile::setPermissions(
-        dir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    useThrowAwayHome(dir);
     QDir().mkpath(dir.filePath("state"));
 
     QApplication app(argc, argv);

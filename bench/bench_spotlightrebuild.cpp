@@ -12,6 +12,7 @@
 #include "quicksearch/ghostlineedit.h"
 #include "quicksearch/spotlightwindow.h"
 #include "quicksearch/usagestats.h"
+#include "throwawayhome.h"
 
 #include <QApplication>
 #include <QDir>
@@ -129,17 +130,7 @@ int main(int argc, char **argv)
     if (!dir.isValid())
         return 1;
     // Nothing of the real user's: data, settings and applications live here.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qunsetenv("DISPLAY");
-    qputenv("HOME", QFile::encodeName(dir.filePath("home")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath("home/.local/share")));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("home/.config")));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.filePath("home/.cache")));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.filePath("runtime")));
-    QDir().mkpath(dir.filePath("runtime"));
-    QFile::setPermissions(
-        dir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_DATA_DIRS", QFile::encodeName(dir.filePath("system")));
+    useThrowAwayHome(dir);
     qputenv("XDG_CURRENT_DESKTOP", "X-Bench");
     if (!writeApplications(dir.filePath("home/.local/share/applications"))) {
         std::fprintf(stderr, "cannot write the applications\n");
