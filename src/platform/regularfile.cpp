@@ -9,17 +9,63 @@
 
 namespace RegularFile {
 
+namespace {
+
+// Opens `name` for reading only when it is a regular file (after links).
+// Checked before the open too, since some devices act on a mere open; the
+// open does not block, so a FIFO put there meanwhile is refused, not waited on.
+int openRegular(const QByteArray &name, struct stat &info, Status &status)
+{
+    status = Status::Unreadable;
+    if (::stat(name.constData(), &info) != 0) {
+        if (errno == ENOENT)
+            status = Status::Missing;
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode))
+        return -1;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            status = Status::Missing;
+        return -1;
+    }
+    // Whatever was put there after the first look is refused as well.
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Reads until `size` bytes are in or the file ends; -1 when a read fails.
+qsizetype readInto(int fd, char *data, qsizetype size)
+{
+    qsizetype total = 0;
+    while (total < size) {
+        const ssize_t got = ::read(fd, data + total, size_t(size - total));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        total += got;
+    }
+    return total;
+}
+
+} // namespace
+
 Status read(const QString &path, qint64 maxSize, QByteArray &bytes)
 {
     bytes.clear();
-    const QByteArray name = QFile::encodeName(path);
-    // Non-blocking, so a FIFO without a writer opens at once and is refused
-    // by the type check below.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return errno == ENOENT ? Status::Missing : Status::Unreadable;
     struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxSize) {
+    Status status;
+    const int fd = openRegular(QFile::encodeName(path), info, status);
+    if (fd < 0)
+        return status;
+    if (info.st_size > maxSize) {
         ::close(fd);
         return Status::Unreadable;
     }
@@ -32,16 +78,14 @@ Status read(const QString &path, qint64 maxSize, QByteArray &bytes)
                 break;
             buffer.resize(qMin<qint64>(maxSize + 1, qint64(total) * 2 + 4096));
         }
-        const ssize_t got = ::read(fd, buffer.data() + total, size_t(buffer.size() - total));
-        if (got < 0 && errno == EINTR)
-            continue;
+        const qsizetype got = readInto(fd, buffer.data() + total, buffer.size() - total);
         if (got < 0) {
             ::close(fd);
             return Status::Unreadable;
         }
-        if (got == 0)
-            break;
         total += got;
+        if (total < buffer.size())
+            break; // the end came first
     }
     ::close(fd);
     if (total > maxSize)
@@ -97,37 +141,17 @@ int openForAppend(const QString &path, bool *refused)
 Status readStart(const QString &path, qint64 count, QByteArray &bytes)
 {
     bytes.clear();
-    const QByteArray name = QFile::encodeName(path);
     struct stat info;
-    // Checked before the open too, since some devices act on a mere open.
-    if (::stat(name.constData(), &info) != 0)
-        return errno == ENOENT ? Status::Missing : Status::Unreadable;
-    if (!S_ISREG(info.st_mode))
-        return Status::Unreadable;
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    Status status;
+    const int fd = openRegular(QFile::encodeName(path), info, status);
     if (fd < 0)
-        return errno == ENOENT ? Status::Missing : Status::Unreadable;
-    // Whatever was put there after the first look is refused as well.
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return Status::Unreadable;
-    }
+        return status;
     QByteArray buffer(qsizetype(qMax<qint64>(count, 0)), Qt::Uninitialized);
-    qsizetype total = 0;
-    while (total < buffer.size()) {
-        const ssize_t got = ::read(fd, buffer.data() + total, size_t(buffer.size() - total));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            ::close(fd);
-            return Status::Unreadable;
-        }
-        if (got == 0)
-            break;
-        total += got;
-    }
+    const qsizetype got = readInto(fd, buffer.data(), buffer.size());
     ::close(fd);
-    buffer.truncate(total);
+    if (got < 0)
+        return Status::Unreadable;
+    buffer.truncate(got);
     bytes = std::move(buffer);
     return Status::Read;
 }
