@@ -37,6 +37,7 @@ HotkeyRecorderFilter::HotkeyRecorderFilter(QPushButton *btn, QLabel *display, QL
         hintLbl->hide();
     }
     recordBtn->installEventFilter(this);
+    displayLbl->installEventFilter(this);
     QObject::connect(recordBtn, &QPushButton::clicked, this, [this] { startListening(); });
 }
 
@@ -109,6 +110,13 @@ QString HotkeyRecorderFilter::comboText(int key, Qt::KeyboardModifiers modifiers
 
 bool HotkeyRecorderFilter::eventFilter(QObject *watched, QEvent *event)
 {
+    // The quick-search window loads its slot only after this page is built,
+    // so the combination is shown as it is whenever the row comes into view.
+    if (watched == displayLbl) {
+        if (event->type() == QEvent::Show && !isListening && slot)
+            displayLbl->setText(slot->combo);
+        return false;
+    }
     if (watched != recordBtn || !isListening)
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::FocusOut) {

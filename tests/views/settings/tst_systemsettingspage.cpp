@@ -143,6 +143,7 @@ private Q_SLOTS:
     void resetRestoresTheDefault();
     void leftAndRightFollowTheHotkeyRow_data();
     void leftAndRightFollowTheHotkeyRow();
+    void showsTheCombinationLoadedAfterThePageWasBuilt();
 };
 
 void TstSystemSettingsPage::recordsAndValidatesTheCombination_data()
@@ -382,3 +383,20 @@ void TstSystemSettingsPage::leftAndRightFollowTheHotkeyRow()
 
 QTEST_MAIN(TstSystemSettingsPage)
 #include "tst_systemsettingspage.moc"
+
+// At start the main window builds this page before the quick-search window
+// has read its hotkey from the settings.
+void TstSystemSettingsPage::showsTheCombinationLoadedAfterThePageWasBuilt()
+{
+    HotkeyScreen s;
+    QVERIFY(QTest::qWaitForWindowExposed(&s.screen.window));
+    const QPointer<QLabel> mainShown = s.display(0);
+    const QPointer<QLabel> spotlightShown = s.display(1);
+    s.screen.view->settingsCatList()->setCurrentRow(0);
+    QTRY_VERIFY(!spotlightShown->isVisible());
+    HotkeyManager::adopt(HotkeyManager::spotlightSlot, QStringLiteral("Ctrl+Alt+K"));
+    s.screen.view->settingsCatList()->setCurrentRow(1);
+    QTRY_VERIFY(spotlightShown->isVisible());
+    QCOMPARE(spotlightShown->text(), QStringLiteral("Ctrl+Alt+K"));
+    QCOMPARE(mainShown->text(), kMainDefault);
+}
