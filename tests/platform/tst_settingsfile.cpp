@@ -144,6 +144,21 @@ qint64 endedPid()
     return pid;
 }
 
+// What a row's kind names, made at `target`: a FIFO, a device node or a
+// folder; other kinds make nothing here.
+enum class Odd { Made, Failed, NoDevices };
+
+Odd makeOdd(const QString &kind, const QString &target)
+{
+    if (kind.contains(QLatin1String("fifo")))
+        return OddFiles::makeFifo(target) ? Odd::Made : Odd::Failed;
+    if (kind.contains(QLatin1String("device")))
+        return OddFiles::makeNullDevice(target) ? Odd::Made : Odd::NoDevices;
+    if (kind == QLatin1String("folder"))
+        return QDir().mkpath(target) ? Odd::Made : Odd::Failed;
+    return Odd::Made;
+}
+
 } // namespace
 
 class TestSettingsFile : public QObject
@@ -181,12 +196,10 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         const bool link = kind.startsWith(QLatin1String("link"));
         const QString target = link ? m_dir->filePath(QStringLiteral("target")) : m_path;
-        if (kind.contains(QLatin1String("fifo")))
-            QVERIFY(OddFiles::makeFifo(target));
-        else if (kind.contains(QLatin1String("device")) && !OddFiles::makeNullDevice(target))
+        const Odd odd = makeOdd(kind, target);
+        if (odd == Odd::NoDevices)
             QSKIP("device nodes cannot be made here");
-        else if (kind == QLatin1String("folder"))
-            QVERIFY(QDir().mkpath(target));
+        QVERIFY(odd == Odd::Made);
         if (link)
             QVERIFY(QFile::link(target, m_path));
         const QString before = OddFiles::describe(m_path);
@@ -423,13 +436,11 @@ private Q_SLOTS:
         const QString lock = m_path + QStringLiteral(".lock");
         const bool link = kind.startsWith(QLatin1String("link"));
         const QString target = link ? m_dir->filePath(QStringLiteral("target")) : lock;
-        if (kind.contains(QLatin1String("fifo")))
-            QVERIFY(OddFiles::makeFifo(target));
-        else if (kind.contains(QLatin1String("device")) && !OddFiles::makeNullDevice(target))
+        const Odd odd = makeOdd(kind, target);
+        if (odd == Odd::NoDevices)
             QSKIP("device nodes cannot be made here");
-        else if (kind == QLatin1String("folder"))
-            QVERIFY(QDir().mkpath(target));
-        else if (kind.contains(QLatin1String("empty")))
+        QVERIFY(odd == Odd::Made);
+        if (kind.contains(QLatin1String("empty")))
             QVERIFY(writeFile(target, QByteArray()));
         else if (kind == QLatin1String("garbled"))
             QVERIFY(writeFile(target, "not a lock\n"));

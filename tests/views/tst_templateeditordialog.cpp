@@ -433,15 +433,9 @@ void TstTemplateEditorDialog::placedOverItsParentBeforeItsFirstShow()
     QVERIFY(QTest::qWaitForWindowExposed(&settings));
     const QPoint centred = plainDialogPosition(
         &settings, QSize(TemplateEditorDialog::DialogWidth, TemplateEditorDialog::DialogHeight));
-    QVERIFY(centred != QPoint(0, 0));
 
     TemplateEditorDialog dialog(m_model.get(), threeItems(), QStringLiteral("Edit"), &settings);
-    QVERIFY(!dialog.testAttribute(Qt::WA_WState_Created));
-    QCOMPARE(dialog.pos(), centred);
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QCOMPARE(dialog.pos(), centred);
-    QCOMPARE(dialog.windowHandle()->position(), centred);
+    checkPlacedBeforeFirstShow(&dialog, centred);
 }
 
 QTEST_MAIN(TstTemplateEditorDialog)

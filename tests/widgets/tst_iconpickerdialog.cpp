@@ -240,14 +240,7 @@ void TestIconPickerDialog::placedOverItsParentBeforeItsFirstShow()
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
 
     IconPickerDialog dialog(&editor, QString());
-    const QPoint centred = plainDialogPosition(&editor, dialog.size());
-    QVERIFY(centred != QPoint(0, 0));
-    QVERIFY(!dialog.testAttribute(Qt::WA_WState_Created));
-    QCOMPARE(dialog.pos(), centred);
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QCOMPARE(dialog.pos(), centred);
-    QCOMPARE(dialog.windowHandle()->position(), centred);
+    checkPlacedBeforeFirstShow(&dialog, plainDialogPosition(&editor, dialog.size()));
 }
 
 QTEST_MAIN(TestIconPickerDialog)
